@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace tidewisp {
+
+// The alarm moment formed from the record's date ("2024/05/01") and time ("7:30:00") texts, local time,
+// to whole seconds; none when the texts name no moment ("Text2", "::", "2024/0/0").
+std::optional<QDateTime> alarmMoment(const QString& alarmDate, const QString& alarmTimeText);
+// The time of day a text such as "9:05:00" names.
+std::optional<QTime> timeOfDayFromText(const QString& timeText);
+
+// "2d 3h 0m 9s".
+QString remainingText(qint64 seconds);
+
+// How long after its second an alarm still rings: a pass that came a little late (the machine was busy)
+// must not turn a due alarm into a silent "missed".
+inline constexpr qint64 lateRaiseSeconds = 5;
+
+enum class CountdownOutcome { Raise, Missed, Ahead };
+
+struct CountdownPass {
+    CountdownOutcome outcome = CountdownOutcome::Ahead;
+    qint64 secondsLeft = 0; // only for Ahead; 0 when the alarm names no moment or lies beyond 2^31 seconds
+};
+
+CountdownPass evaluateCountdown(const QDateTime& now, const QString& alarmDate, const QString& alarmTimeText);
+
+// Status texts of the countdown line.
+inline const QString noAlarmText = QStringLiteral("non alarm");
+inline const QString alertText = QStringLiteral("Alert!!");
+inline const QString passedText = QStringLiteral("Passed...");
+
+// The alarm target line of the alarm face: "～2026/12/31 9:05:00 ".
+QString alarmTargetLine(const QString& alarmDate, const QString& alarmTimeText);
+
+// Tray tips while an alarm is pending.
+QString reminderTip(const QString& countdownText);
+inline const QString alarmPassedTip = QStringLiteral("設定日時を過ぎました。");
+
+// Whether the moment picked in the settings dialog has passed: a date before today, or today with a time
+// of day earlier than the present second. A time text that names no time never counts as passed.
+bool alarmHasPassed(const QDate& date, const QString& alarmTimeText, const QDateTime& now);
+
+} // namespace tidewisp

@@ -1,0 +1,37 @@
+#include "clock/clock_text.h"
+
+#include <array>
+
+namespace tidewisp {
+
+QString timeText(const QTime& time)
+{
+    return time.toString(QStringLiteral("H:mm:ss"));
+}
+
+QString dateText(const QDate& date)
+{
+    return date.toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+QString weekdayWord(const QDate& date)
+{
+    static const std::array<QString, 7> words{
+        QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"), QStringLiteral("Thu"),
+        QStringLiteral("Fri"), QStringLiteral("Sat"), QStringLiteral("Sun")};
+    const int day = date.dayOfWeek();
+    return day >= 1 && day <= 7 ? words.at(static_cast<size_t>(day - 1)) : QString();
+}
+
+QString dateLine(const QDate& date)
+{
+    return dateText(date) + u' ' + weekdayWord(date);
+}
+
+bool isChimeTime(const QString& text)
+{
+    const QString minutesAndSeconds = text.right(5);
+    return minutesAndSeconds == u"00:00" || minutesAndSeconds == u"30:00";
+}
+
+} // namespace tidewisp

@@ -1,0 +1,184 @@
+#include "clock/settings_codec.h"
+
+#include "clock/font_style.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <cmath>
+#include <limits>
+
+namespace tidewisp {
+
+namespace {
+
+QString trimmedStart(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == u' ')
+        ++i;
+    return text.mid(i);
+}
+
+std::optional<int> positionFromText(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    // Far outside any screen: damaged, not a wide desktop.
+    if (std::abs(value) > 15.0 * 1'000'000)
+        return std::nullopt;
+    return static_cast<int>(std::lround(value));
+}
+
+QString padOneChar(const QString& part)
+{
+    return part.size() == 1 ? u'0' + part : part;
+}
+
+QString datePart(const QString& part)
+{
+    const QString padded = padOneChar(part);
+    return padded.isEmpty() ? QStringLiteral("0") : padded;
+}
+
+QString numberText(double value)
+{
+    if (value == std::floor(value) && std::abs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'g', 15);
+}
+
+} // namespace
+
+QString positionText(double twips)
+{
+    const QString digits = numberText(twips);
+    return (twips < 0 ? digits : u' ' + digits) + u' ';
+}
+
+QStringList settingsFileLines(const SettingsRecord& r, double topTwips, double leftTwips)
+{
+    const QString& date = r.alarmDate;
+    return {positionText(topTwips),
+            positionText(leftTwips),
+            r.colorIndex,
+            r.clockMode,
+            date.left(4),
+            date.mid(5, 2),
+            date.right(2),
+            r.alarmHour,
+            r.alarmMinute,
+            r.alarmSecond,
+            r.alarmMessage,
+            r.alarmSound,
+            r.chimeEnabled,
+            r.chimeSound,
+            r.clockFontName,
+            r.countdownFontName,
+            r.clockFontSize,
+            r.countdownFontSize,
+            r.clockFontStyle,
+            r.countdownFontStyle};
+}
+
+QByteArray encodeSettingsFile(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        QString oneLine = line;
+        // A line break inside a value would shift every later line; store it as a blank.
+        oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
+        bytes += oneLine.toUtf8();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+QString decodeSettingsText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder cp932("CP932");
+    if (cp932.isValid())
+        return cp932.decode(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+QStringList splitSettingsLines(const QString& text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineBreak);
+    // The break after the last line does not start another one.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+double leadingNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
+    const auto match = number.match(text);
+    if (!match.hasMatch())
+        return 0;
+    return match.captured(1).toDouble();
+}
+
+LoadedSettings missingSettingsFile()
+{
+    return parseSettingsLines({});
+}
+
+LoadedSettings parseSettingsLines(const QStringList& rawLines)
+{
+    QStringList lines;
+    for (const QString& line : rawLines)
+        lines << trimmedStart(line);
+    const auto has = [&](int lineNumber) { return lines.size() >= lineNumber; };
+    const auto line = [&](int lineNumber) { return has(lineNumber) ? lines.at(lineNumber - 1) : QString(); };
+    const auto textOr = [&](int lineNumber, const QString& fallback) {
+        return has(lineNumber) && !line(lineNumber).isEmpty() ? line(lineNumber) : fallback;
+    };
+    const auto sizeOr = [&](int lineNumber, const QString& fallback) {
+        const auto size = fontSizeFromText(line(lineNumber));
+        return size ? QString::number(std::lround(*size)) : fallback;
+    };
+
+    LoadedSettings loaded;
+    SettingsRecord& r = loaded.record;
+    loaded.topTwips = positionFromText(line(1));
+    loaded.leftTwips = positionFromText(line(2));
+    loaded.colorText = line(3);
+
+    // Only the two mode words mean anything; a damaged word would leave the clock without a running tick.
+    r.clockMode = line(4) == words::alarmMode ? words::alarmMode : words::normalMode;
+
+    if (has(7))
+        r.alarmDate = datePart(line(5)) + u'/' + datePart(line(6)) + u'/' + datePart(line(7));
+    r.alarmHour = line(8);
+    r.alarmMinute = padOneChar(line(9));
+    r.alarmSecond = padOneChar(line(10));
+    r.alarmTimeText = r.alarmHour + u':' + r.alarmMinute + u':' + r.alarmSecond;
+
+    r.alarmMessage = line(11);
+    r.alarmSound = line(12);
+    r.chimeEnabled = line(13);
+    r.chimeSound = line(14);
+    r.clockFontName = textOr(15, fontdefaults::clockName);
+    r.countdownFontName = textOr(16, fontdefaults::countdownName);
+    r.clockFontSize = sizeOr(17, fontdefaults::clockSize);
+    r.countdownFontSize = sizeOr(18, fontdefaults::countdownSize);
+    r.clockFontStyle = textOr(19, fontdefaults::clockStyle);
+    r.countdownFontStyle = textOr(20, fontdefaults::countdownStyle);
+    return loaded;
+}
+
+LoadedSettings parseSettingsFile(const QByteArray& bytes)
+{
+    return parseSettingsLines(splitSettingsLines(decodeSettingsText(bytes)));
+}
+
+} // namespace tidewisp

@@ -1,0 +1,40 @@
+#include "platform/canberra_sound.h"
+
+#include <canberra.h>
+
+namespace tidewisp {
+
+CanberraSound::CanberraSound()
+{
+    if (ca_context_create(&context_) != CA_SUCCESS) {
+        context_ = nullptr;
+        return;
+    }
+    ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, "Tidewisp", CA_PROP_APPLICATION_ID,
+                            "tidewisp", nullptr);
+}
+
+CanberraSound::~CanberraSound()
+{
+    if (context_)
+        ca_context_destroy(context_);
+}
+
+void CanberraSound::playFile(const QString& path)
+{
+    if (!context_)
+        return;
+    const QByteArray file = path.toLocal8Bit();
+    ca_context_play(context_, 0, CA_PROP_MEDIA_FILENAME, file.constData(), CA_PROP_MEDIA_ROLE, "event",
+                    CA_PROP_CANBERRA_CACHE_CONTROL, "never", nullptr);
+}
+
+bool CanberraSound::bell()
+{
+    if (!context_)
+        return false;
+    return ca_context_play(context_, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_MEDIA_ROLE, "event", nullptr) ==
+           CA_SUCCESS;
+}
+
+} // namespace tidewisp

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDateTime>
+#include <QRect>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// Everything the clock needs from the desktop goes through this interface, so that
+// tests can set the time, answer message boxes and watch sounds and the tray.
+// The real implementation lives in QtPlatform; tests use FakePlatform.
+
+namespace tidewisp {
+
+// Message box styles and answers, with the numeric values the dialogs are written against.
+enum MessageBoxStyle : int { MbOk = 0, MbYesNo = 4, MbExclamation = 48 };
+enum MessageBoxAnswer : int { AnswerOk = 1, AnswerYes = 6, AnswerNo = 7 };
+
+// Mouse button codes the handlers take; anything else is ignored.
+enum MouseButton : int { ButtonLeft = 1, ButtonRight = 2 };
+
+struct FontChoice {
+    QString name;
+    double pointSize = 0;
+    bool bold = false;
+    bool italic = false;
+    friend bool operator==(const FontChoice&, const FontChoice&) = default;
+};
+
+// The notification-area icon. One icon per program; mouse presses come back through onMouse.
+class TrayIconBackend
+{
+public:
+    virtual ~TrayIconBackend() = default;
+    virtual bool isAvailable() const = 0;
+    virtual void show(const QString& iconPath, const QString& text) = 0;
+    virtual void setToolTip(const QString& text) = 0;
+    virtual void hide() = 0;
+    std::function<void(int button)> onMouse;
+};
+
+class Platform
+{
+public:
+    virtual ~Platform() = default;
+
+    // The current local date and time. Nothing else in the program reads the system clock.
+    virtual QDateTime now() const = 0;
+
+    // A modal box; returns the button pressed (AnswerOk, AnswerYes or AnswerNo).
+    virtual int messageBox(const QString& text, const QString& caption, int style) = 0;
+
+    // The folder that holds the program.
+    virtual QString programFolder() const = 0;
+    // Where position.www is read and written.
+    virtual QString settingsFilePath() const = 0;
+    // A file shipped with the program ("sss.ico", "twhlp/index.htm"): the program's folder first,
+    // then the installed data folder. Returns the program-folder path when neither has it.
+    virtual QString dataFilePath(const QString& relativePath) const = 0;
+
+    // Claims the one-per-user instance; false when another instance holds it.
+    virtual bool claimSingleInstance() = 0;
+    // Ends the program with the given exit status once control returns to the event loop.
+    virtual void endProgram(int status) = 0;
+
+    // Plays a wave file once without waiting; an unplayable file is silence.
+    virtual void playSound(const QString& path) = 0;
+    virtual void beep() = 0;
+
+    // Hands a web page, a mailto: address or a local file to the desktop's default program.
+    virtual void openUrl(const QUrl& url) = 0;
+
+    // A file-open chooser; empty when cancelled.
+    virtual QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) = 0;
+    // A font chooser preset with the given font; empty when cancelled.
+    virtual std::optional<FontChoice> chooseFont(const FontChoice& preset) = 0;
+
+    // Geometry of the primary screen, in logical pixels.
+    virtual QRect primaryScreenGeometry() const = 0;
+
+    virtual TrayIconBackend& trayIcon() = 0;
+};
+
+} // namespace tidewisp

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/canberra_sound.h"
+#include "platform/platform.h"
+#include "platform/qt_tray_icon.h"
+
+#include <QLockFile>
+
+#include <memory>
+
+namespace tidewisp {
+
+// The platform layer on Qt Widgets, libcanberra and the freedesktop services.
+class QtPlatform : public Platform
+{
+public:
+    QtPlatform();
+    ~QtPlatform() override;
+
+    QDateTime now() const override;
+    int messageBox(const QString& text, const QString& caption, int style) override;
+    QString programFolder() const override;
+    QString settingsFilePath() const override;
+    QString dataFilePath(const QString& relativePath) const override;
+    bool claimSingleInstance() override;
+    void endProgram(int status) override;
+    void playSound(const QString& path) override;
+    void beep() override;
+    void openUrl(const QUrl& url) override;
+    QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) override;
+    std::optional<FontChoice> chooseFont(const FontChoice& preset) override;
+    QRect primaryScreenGeometry() const override;
+    TrayIconBackend& trayIcon() override;
+
+    // Where the lock that keeps one clock per user lives.
+    static QString instanceLockPath();
+
+private:
+    QString settingsFilePath_;
+    std::unique_ptr<QLockFile> instanceLock_;
+    CanberraSound sound_;
+    std::unique_ptr<QtTrayIcon> tray_;
+};
+
+} // namespace tidewisp

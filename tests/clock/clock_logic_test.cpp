@@ -1,0 +1,99 @@
+#include "clock/clock_text.h"
+#include "clock/color_cycle.h"
+#include "clock/font_style.h"
+#include "clock/settings_location.h"
+
+#include <QTest>
+
+using namespace tidewisp;
+
+class ClockLogicTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tenAdvancesFromOnePaintTheCycleAndComeBack()
+    {
+        const QList<Rgb> expected{{255, 0, 0},   {255, 255, 255}, {0, 0, 255},   {0, 255, 0},   {0, 0, 0},
+                                  {255, 255, 0}, {255, 128, 0},   {0, 255, 255}, {255, 0, 255}, {128, 128, 128}};
+        QString index = QStringLiteral("1");
+        for (const Rgb& colour : expected) {
+            const auto step = colorStepFor(index);
+            QVERIFY(step);
+            QCOMPARE(step->color, colour);
+            index = step->nextIndex;
+        }
+        QCOMPARE(index, QStringLiteral("1"));
+    }
+
+    void restoreRepaintsTheColourOnShowAtSave_data()
+    {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<Rgb>("painted");
+        QTest::newRow("4 is blue") << "4" << Rgb{0, 0, 255};
+        QTest::newRow("0 is magenta") << "0" << Rgb{255, 0, 255};
+        QTest::newRow("not a number restores like 0") << "x" << Rgb{255, 0, 255};
+        QTest::newRow("empty restores like 0") << "" << Rgb{255, 0, 255};
+    }
+    void restoreRepaintsTheColourOnShowAtSave()
+    {
+        QFETCH(QString, saved);
+        QFETCH(Rgb, painted);
+        const auto step = colorStepFor(colorIndexBeforeRestore(saved));
+        QVERIFY(step);
+        QCOMPARE(step->color, painted);
+        if (!saved.isEmpty() && saved.at(0).isDigit())
+            QCOMPARE(step->nextIndex, saved);
+    }
+
+    void anIndexOutsideTheTenNeverAdvances()
+    {
+        QCOMPARE(colorIndexBeforeRestore(QStringLiteral("12")), QStringLiteral("11"));
+        QVERIFY(!colorStepFor(QStringLiteral("11")));
+        QVERIFY(!colorStepFor(QString()));
+    }
+
+    void textsHaveTheJapaneseFormWhateverTheLocale()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(timeText(QTime(9, 5, 7)), QStringLiteral("9:05:07"));
+        QCOMPARE(timeText(QTime(0, 0, 0)), QStringLiteral("0:00:00"));
+        QCOMPARE(timeText(QTime(23, 59, 59)), QStringLiteral("23:59:59"));
+        QCOMPARE(dateLine(QDate(2024, 5, 1)), QStringLiteral("2024/05/01 Wed"));
+        QCOMPARE(dateLine(QDate(2026, 12, 6)), QStringLiteral("2026/12/06 Sun"));
+        QCOMPARE(weekdayWord(QDate(2026, 12, 12)), QStringLiteral("Sat"));
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void chimeTimesAreTheFullAndHalfHours()
+    {
+        QVERIFY(isChimeTime(QStringLiteral("10:00:00")));
+        QVERIFY(isChimeTime(QStringLiteral("9:30:00")));
+        QVERIFY(!isChimeTime(QStringLiteral("10:15:00")));
+        QVERIFY(!isChimeTime(QStringLiteral("10:00:01")));
+    }
+
+    void styleWordsAndSizes()
+    {
+        QCOMPARE(styleFromWord(QStringLiteral("太字・斜体")), (BoldItalic{true, true}));
+        QCOMPARE(styleFromWord(QStringLiteral("斜体")), (BoldItalic{false, true}));
+        QVERIFY(!styleFromWord(QStringLiteral("Bold")));
+        QCOMPARE(wordForStyle({true, true}), QStringLiteral("太字・斜体"));
+        QCOMPARE(wordForStyle({false, false}), QStringLiteral("標準"));
+        QCOMPARE(fontSizeText(10.5), QStringLiteral("10.5"));
+        QCOMPARE(fontSizeText(18), QStringLiteral("18"));
+        QVERIFY(!fontSizeFromText(QString()));
+    }
+
+    void settingsLiveBesideAPortableProgramOtherwiseInTheUsersConfig()
+    {
+        const QString program = QStringLiteral("/opt/clock");
+        const QString config = QStringLiteral("/home/u/.config");
+        QCOMPARE(chooseSettingsFilePath(program, true, false, config), QStringLiteral("/opt/clock/position.www"));
+        QCOMPARE(chooseSettingsFilePath(program, false, true, config), QStringLiteral("/opt/clock/position.www"));
+        QCOMPARE(chooseSettingsFilePath(program, false, false, config),
+                 QStringLiteral("/home/u/.config/tidewisp/position.www"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ClockLogicTest)
+#include "clock_logic_test.moc"

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+
+namespace tidewisp::test {
+
+struct RecordedBox {
+    QString text;
+    QString caption;
+    int style = 0;
+};
+
+// A notification area that records what the program asks of it.
+class FakeTrayIcon : public TrayIconBackend
+{
+public:
+    bool available = true;
+    bool shown = false;
+    QString iconPath;
+    QString toolTip;
+    QStringList calls; // "show", "tip", "hide" in the order made
+
+    bool isAvailable() const override { return available; }
+    void show(const QString& path, const QString& text) override;
+    void setToolTip(const QString& text) override;
+    void hide() override;
+    // As if the user pressed a mouse button on the icon.
+    void press(int button);
+};
+
+// The platform layer for tests: the clock reads a time the test sets, message boxes take scripted answers,
+// and every sound, URL and chooser request is recorded. Files live in a temporary program folder.
+class FakePlatform : public Platform
+{
+public:
+    FakePlatform();
+
+    // Time.
+    QDateTime current = QDateTime(QDate(2024, 5, 1), QTime(9, 0, 0));
+    void setNow(const QDateTime& moment) { current = moment; }
+    void advance(qint64 seconds) { current = current.addSecs(seconds); }
+
+    // Message boxes: each box takes the next scripted answer; a box nobody expected fails the test.
+    std::deque<int> answers;
+    QList<RecordedBox> boxes;
+    void answerNext(int answer) { answers.push_back(answer); }
+
+    // Files.
+    QTemporaryDir folder;
+    QString settingsPath() const { return settingsFilePath(); }
+    void writeSettings(const QByteArray& bytes) const;
+    QByteArray readSettings() const;
+
+    bool otherInstanceRunning = false;
+    QList<int> endedWith;
+
+    QStringList playedSounds;
+    int beeps = 0;
+    QList<QUrl> openedUrls;
+
+    std::deque<QString> chosenFiles;
+    QList<QStringList> fileChooserRequests; // title, filter label, pattern
+    std::deque<std::optional<FontChoice>> chosenFonts;
+    QList<FontChoice> fontChooserPresets;
+
+    QRect screen = QRect(0, 0, 1024, 768);
+    FakeTrayIcon tray;
+
+    QDateTime now() const override { return current; }
+    int messageBox(const QString& text, const QString& caption, int style) override;
+    QString programFolder() const override { return folder.path(); }
+    QString settingsFilePath() const override;
+    QString dataFilePath(const QString& relativePath) const override;
+    bool claimSingleInstance() override { return !otherInstanceRunning; }
+    void endProgram(int status) override { endedWith << status; }
+    void playSound(const QString& path) override { playedSounds << path; }
+    void beep() override { ++beeps; }
+    void openUrl(const QUrl& url) override { openedUrls << url; }
+    QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) override;
+    std::optional<FontChoice> chooseFont(const FontChoice& preset) override;
+    QRect primaryScreenGeometry() const override { return screen; }
+    TrayIconBackend& trayIcon() override { return tray; }
+};
+
+// The 20 lines of a settings file, joined with CR LF.
+QByteArray settingsFileBytes(const QStringList& lines);
+
+} // namespace tidewisp::test
