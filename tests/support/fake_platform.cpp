@@ -40,6 +40,8 @@ FakePlatform::FakePlatform()
 int FakePlatform::messageBox(const QString& text, const QString& caption, int style)
 {
     boxes << RecordedBox{text, caption, style};
+    if (whileBoxIsUp)
+        whileBoxIsUp();
     if (answers.empty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected message box: ") + caption + QStringLiteral(" / ") + text),
                      __FILE__, __LINE__);

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 
 namespace tidewisp::test {
 
@@ -50,6 +51,8 @@ public:
     std::deque<int> answers;
     QList<RecordedBox> boxes;
     void answerNext(int answer) { answers.push_back(answer); }
+    // Runs while a box is up, as the event loop inside a modal box would (timers keep firing there).
+    std::function<void()> whileBoxIsUp;
 
     // Files.
     QTemporaryDir folder;
