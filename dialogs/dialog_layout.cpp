@@ -1,0 +1,34 @@
+#include "dialogs/dialog_layout.h"
+
+#include "clock/twips.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+
+namespace tidewisp
+{
+
+void placeAt(QWidget* control, int left, int top, int width, int height)
+{
+    QRect rect = twipsRect(left, top, width, height);
+    auto* label = qobject_cast<QLabel*>(control);
+    if (label && label->wordWrap()) {
+        rect.setHeight(std::max(rect.height(), label->heightForWidth(rect.width())));
+        control->setGeometry(rect);
+        return;
+    }
+
+    const QSize wanted = control->sizeHint();
+    const bool textBeside = label || (qobject_cast<QAbstractButton*>(control) && !qobject_cast<QPushButton*>(control));
+    if (textBeside && wanted.width() > rect.width())
+        rect.setWidth(wanted.width());
+    if (wanted.height() > rect.height()) {
+        const int centre = rect.center().y();
+        rect.setHeight(wanted.height());
+        rect.moveCenter(QPoint(rect.center().x(), centre));
+    }
+    control->setGeometry(rect);
+}
+
+} // namespace tidewisp
