@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -13,6 +14,10 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace tidewisp {
@@ -25,7 +30,11 @@ QtPlatform::QtPlatform()
                                                QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
-QtPlatform::~QtPlatform() = default;
+QtPlatform::~QtPlatform()
+{
+    if (instanceLockFd_ >= 0)
+        ::close(instanceLockFd_);
+}
 
 QDateTime QtPlatform::now() const
 {
@@ -88,15 +97,35 @@ QString QtPlatform::instanceLockPath()
 
 bool QtPlatform::claimSingleInstance()
 {
-    instanceLock_ = std::make_unique<QLockFile>(instanceLockPath());
-    // Only a live process holds the lock: one left by a crash or kill -9 is taken over at once.
-    instanceLock_->setStaleLockTime(0);
-    if (instanceLock_->tryLock(0))
+    if (instanceLockFd_ >= 0)
         return true;
-    if (instanceLock_->removeStaleLockFile() && instanceLock_->tryLock(0))
+    // One flock on a file that is never removed: the kernel drops it with the process however it ends
+    // (kill -9 included), and of two clocks started at the same instant exactly one gets it. Removing a lock
+    // file that looks abandoned would let a newcomer lock a fresh file beside a clock that is still starting.
+    // Close-on-exec, so that a browser the clock starts does not inherit the lock and outlive it.
+    const QByteArray path = QFile::encodeName(instanceLockPath());
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // Without a place for the lock the guard cannot work; refusing would call a clock running that is not.
+        qWarning("tidewisp: cannot open the instance lock %s: %s", path.constData(), std::strerror(errno));
         return true;
-    instanceLock_.reset();
-    return false;
+    }
+    int locked = 0;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        return false;
+    }
+    if (locked != 0)
+        qWarning("tidewisp: cannot lock %s: %s", path.constData(), std::strerror(errno));
+    // The holder's process id, for whoever wonders which clock runs.
+    const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.constData(), static_cast<size_t>(pid.size()), 0) != pid.size())
+        qWarning("tidewisp: cannot write %s", path.constData());
+    instanceLockFd_ = fd;
+    return true;
 }
 
 void QtPlatform::endProgram(int status)

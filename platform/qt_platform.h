@@ -4,8 +4,6 @@
 #include "platform/platform.h"
 #include "platform/qt_tray_icon.h"
 
-#include <QLockFile>
-
 #include <memory>
 
 namespace tidewisp {
@@ -37,7 +35,7 @@ public:
 
 private:
     QString settingsFilePath_;
-    std::unique_ptr<QLockFile> instanceLock_;
+    int instanceLockFd_ = -1; // held open (and locked) for the whole run
     CanberraSound sound_;
     std::unique_ptr<QtTrayIcon> tray_;
 };
