@@ -1,0 +1,60 @@
+# Shared by the install and the package tests: checks an installed tree below one prefix.
+# Expects the variables of packaging_env.sh. Prints every problem, returns non-zero if there was one.
+
+icon_sizes=(16 22 24 32 48 64 128 256)
+
+check_layout() {
+  local prefix=$1 failures=0 size path
+
+  local expected=(
+    "$bindir/tidewisp"
+    "$datadir/applications/tidewisp.desktop"
+    "$datadir/metainfo/$appstream_id.metainfo.xml"
+    "$datadir/icons/hicolor/scalable/apps/tidewisp.svg"
+    "$datadir/tidewisp/autostart/tidewisp.desktop"
+  )
+  for size in "${icon_sizes[@]}"; do
+    expected+=("$datadir/icons/hicolor/${size}x${size}/apps/tidewisp.png")
+  done
+  if [[ $expect_data == ON ]]; then
+    expected+=("$datadir/tidewisp/sss.ico" "$datadir/tidewisp/twhlp/index.htm")
+  fi
+  if [[ $expect_wardpage == ON ]]; then
+    expected+=("$bindir/wardpage-host")
+  fi
+
+  for path in "${expected[@]}"; do
+    if [[ ! -f $prefix/$path ]]; then
+      echo "missing: $prefix/$path"
+      failures=1
+    fi
+  done
+  if [[ ! -x $prefix/$bindir/tidewisp ]]; then
+    echo "not executable: $prefix/$bindir/tidewisp"
+    failures=1
+  fi
+
+  if [[ $expect_wardpage == ON ]]; then
+    local libs=("$prefix/$libdir"/libwardpage.so.*)
+    if [[ ! -e ${libs[0]} ]]; then
+      echo "missing: $prefix/$libdir/libwardpage.so.<version>"
+      failures=1
+    fi
+  fi
+
+  # A PNG of the wrong size is silently scaled by icon themes and looks blurred.
+  for size in "${icon_sizes[@]}"; do
+    path="$prefix/$datadir/icons/hicolor/${size}x${size}/apps/tidewisp.png"
+    if [[ -f $path ]] && ! file -b "$path" | grep -q "PNG image data, $size x $size,"; then
+      echo "wrong icon size: $path: $(file -b "$path")"
+      failures=1
+    fi
+  done
+
+  # Starting with the session is opt-in: nothing may land in the system-wide autostart folder.
+  if [[ -e $prefix/etc/xdg/autostart || -e $prefix/../etc/xdg/autostart ]]; then
+    echo "the package enables autostart for everyone"
+    failures=1
+  fi
+  return "$failures"
+}
