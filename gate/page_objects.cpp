@@ -1,0 +1,98 @@
+#include "page_objects.h"
+
+#include "user_document1.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include <atomic>
+
+namespace wardpage
+{
+
+namespace
+{
+
+std::atomic<int> liveObjects{0};
+std::atomic<int> serverLocks{0};
+
+// Counts itself among the live objects for as long as it exists.
+class CountedObject
+{
+public:
+    CountedObject() { ++liveObjects; }
+    CountedObject(const CountedObject&) = delete;
+    CountedObject& operator=(const CountedObject&) = delete;
+    ~CountedObject() { --liveObjects; }
+};
+
+template <typename Interface> class RefCounted : public Interface
+{
+public:
+    std::uint32_t addRef() override { return ++references_; }
+    std::uint32_t release() override
+    {
+        const std::uint32_t left = --references_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+private:
+    CountedObject counted_;
+    std::atomic<std::uint32_t> references_{1};
+};
+
+class UserDocument1Object final : public RefCounted<Page>
+{
+public:
+    UserDocument1Object() : page_(new UserDocument1) {}
+    ~UserDocument1Object() override { delete page_.data(); }
+
+    QWidget* widget() override { return page_.data(); }
+
+private:
+    // The host may have destroyed the widget with its own window already.
+    QPointer<UserDocument1> page_;
+};
+
+class UserDocument1Factory final : public RefCounted<ClassFactory>
+{
+public:
+    Result createInstance(Page** page) override
+    {
+        if (page == nullptr)
+            return Result::InvalidArgument;
+        *page = nullptr;
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+            return Result::NoApplication;
+        *page = new UserDocument1Object;
+        return Result::Ok;
+    }
+
+    Result lockServer(bool lock) override
+    {
+        if (lock) {
+            ++serverLocks;
+            return Result::Ok;
+        }
+        int locks = serverLocks.load();
+        while (locks > 0 && !serverLocks.compare_exchange_weak(locks, locks - 1)) {
+        }
+        return locks > 0 ? Result::Ok : Result::Failure;
+    }
+};
+
+} // namespace
+
+bool libraryInUse()
+{
+    return liveObjects.load() > 0 || serverLocks.load() > 0;
+}
+
+ClassFactory* newUserDocument1Factory()
+{
+    return new UserDocument1Factory;
+}
+
+} // namespace wardpage
