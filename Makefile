@@ -1,5 +1,6 @@
 # make run  : install what is missing, build, start the clock
-# make test : install what is missing, build, run every test, then again under ASan + UBSan
+# make test : install what is missing, build, run every test, then again under ASan + UBSan, then fuzz 60 s
+# make fuzz : fuzz the settings decoder for FUZZ_SECONDS (clang, libFuzzer, ASan + UBSan)
 # make package : install what is missing, build, make the Debian package $(BUILD)/tidewisp_*.deb
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -25,6 +26,7 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan
+	$(MAKE) fuzz-smoke
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DTIDEWISP_SANITIZE=ON
@@ -36,5 +38,17 @@ package: deps $(BUILD)/build.ninja
 	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build $(BUILD) -j $(JOBS) --target package
 
+# New inputs the fuzzer finds stay in the build folder; the seeds in $(FUZZ_DIR)/corpus are only read.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DTIDEWISP_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target settings_fuzzer
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/crashes
+	$(FUZZ_BUILD)/tests/reliability/fuzz/settings_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
+	  -dict=$(FUZZ_DIR)/settings.dict -artifact_prefix=$(FUZZ_BUILD)/crashes/ -print_final_stats=1 \
+	  $(FUZZ_BUILD)/corpus $(FUZZ_DIR)/corpus
+
+fuzz-smoke:
+	$(MAKE) fuzz FUZZ_SECONDS=60
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
