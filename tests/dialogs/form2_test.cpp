@@ -224,8 +224,11 @@ private slots:
         QFETCH(bool, accepted);
         ClockFixture clock;
         clock.fake.setNow(now);
-        clock.startWith(typicalSettingsLines());
+        // A countdown runs towards an earlier choice; a refused OK must stop it.
+        clock.startWith(alarmSettingsLines(QStringLiteral("2024/05/02"), QStringLiteral("10"), QStringLiteral("00"),
+                                           QStringLiteral("00")));
         Form1& form1 = clock.form1();
+        QCOMPARE(form1.Timer2.interval(), 50);
         const QByteArray fileBefore = clock.fake.readSettings();
         Form2* form2 = clock.forms->form2.show();
         form2->Option1->click();
