@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QGuiApplication>
@@ -31,6 +32,7 @@
 #include <QWindow>
 
 #include <exception>
+#include <utility>
 
 namespace tidewisp {
 
@@ -80,6 +82,27 @@ FaceLabel* squareButton(QWidget* panel, int left, int top, const QColor& color, 
     setTextColor(button, color);
     button->setToolTip(tip);
     return button;
+}
+
+// Texts that differ only in digits at the same places take the same room when every digit of the font is equally
+// wide, as in nearly every font: the clock's labels then keep their size from one second to the next without
+// laying the text out a second time just to measure it.
+bool needsSameRoom(const QFont& font, const QString& before, const QString& after)
+{
+    if (before.size() != after.size())
+        return false;
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (before[i] != after[i] && !(isDigit(before[i]) && isDigit(after[i])))
+            return false;
+    }
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) != width)
+            return false;
+    }
+    return true;
 }
 
 QCheckBox* modeSwitch(QWidget* panel, int left, int top)
@@ -220,9 +243,16 @@ void Form1::setCaption(QLabel* label, const QString& text)
 {
     if (label->text() == text)
         return;
+    const QRect before = label->geometry();
+    const bool sameRoom = needsSameRoom(label->font(), label->text(), text);
     label->setText(text);
-    fitLabel(label);
-    scheduleMaskUpdate();
+    if (!sameRoom)
+        fitLabel(label);
+    // Only the label's own place, where it was and where it is now, can change shape.
+    if (QWidget* holder = label->parentWidget(); holder && (holder == this || isAncestorOf(holder)))
+        scheduleMaskUpdate(before.united(label->geometry()).translated(holder->mapTo(this, QPoint(0, 0))));
+    else
+        scheduleMaskUpdate();
 }
 
 void Form1::applyFont(QLabel* label, const QString& name, const QString& sizeText, const QString& styleWord)
@@ -272,7 +302,6 @@ bool Form1::Form_Load()
     startClockMode();
 
     show();
-    scheduleMaskUpdate();
     return true;
 }
 
@@ -647,16 +676,61 @@ void Form1::restoreFromTray()
 
 void Form1::scheduleMaskUpdate()
 {
+    scheduleMaskUpdate(rect());
+}
+
+void Form1::scheduleMaskUpdate(const QRegion& area)
+{
+    // A hidden clock has no shape to keep up; showing it works the whole shape out afresh. And a change on the
+    // half of the panel outside the window is never seen.
+    if (!isVisible())
+        return;
+    const QRegion seen = area & rect();
+    if (seen.isEmpty())
+        return;
+    maskDirty_ += seen;
     if (maskUpdatePending_)
         return;
     maskUpdatePending_ = true;
     QTimer::singleShot(0, this, &Form1::updateSeeThroughMask);
 }
 
+void Form1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Shaped before it is mapped, so the key colour never flashes up; the texts may have changed while hidden.
+    maskDirty_ = rect();
+    updateSeeThroughMask();
+}
+
 void Form1::updateSeeThroughMask()
 {
     maskUpdatePending_ = false;
-    setMask(seeThroughRegion(renderPanel(*Picture1, size(), keyColor()), keyColor()));
+    const QRegion dirty = std::exchange(maskDirty_, QRegion()) & rect();
+    QWindow* window = windowHandle();
+    if (!window || dirty.isEmpty())
+        return;
+    // The shape goes to the native window only: as a widget mask it would also clip every later paint and
+    // split every flush into one piece per rectangle of the shape.
+    QRegion shape = window->mask();
+    const bool whole = shape.isEmpty() || (QRegion(rect()) - dirty).isEmpty();
+
+    const QImage* painted = nullptr;
+    if (!whole && window->isExposed()) {
+        // The changed texts are painted now instead of at the next update request, so their pixels can be read
+        // back from the window rather than drawn a second time.
+        repaint(dirty);
+        painted = paintedPixels(*this);
+    }
+    const QImage drawn = painted ? QImage() : renderPanel(*Picture1, size(), keyColor(), dirty.boundingRect());
+    const QImage& pixels = painted ? *painted : drawn;
+    if (whole)
+        shape = QRegion();
+    for (const QRect& area : dirty) {
+        shape -= area;
+        shape += seeThroughRegion(pixels, keyColor(), area);
+    }
+    window->setMask(shape);
 }
 
 } // namespace tidewisp

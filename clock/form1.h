@@ -104,6 +104,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -114,12 +115,14 @@ private:
     void startClockMode();
     void placeFromSettings(std::optional<int> topTwips, std::optional<int> leftTwips);
     void scheduleMaskUpdate();
+    void scheduleMaskUpdate(const QRegion& area);
     void startDrag(QWidget* handle);
     void raiseAlarm();
     void reportRaiseFailure();
     void endAfterSave();
 
     bool maskUpdatePending_ = false;
+    QRegion maskDirty_; // window coordinates
     bool loaded_ = false;
     bool ending_ = false;
     bool countdownBusy_ = false;

@@ -5,7 +5,21 @@
 #include <QPointer>
 #include <algorithm>
 
-namespace tidewisp {
+namespace tidewisp
+{
+
+std::optional<int> delayToNextWakeup(int msInSecond, std::span<const WakeupDemand> timers, int marginMs)
+{
+    std::optional<int> delay;
+    const int toBoundary = 1000 - msInSecond + marginMs;
+    for (const WakeupDemand& timer : timers) {
+        if (timer.interval == 0)
+            continue;
+        const int due = timer.firstTickPending ? std::min(toBoundary, timer.interval) : toBoundary;
+        delay = delay ? std::min(*delay, due) : due;
+    }
+    return delay;
+}
 
 IntervalTimer::IntervalTimer(QObject* parent) : QObject(parent)
 {
@@ -62,20 +76,17 @@ void SecondBoundary::detach(IntervalTimer* timer)
 
 void SecondBoundary::reschedule()
 {
-    int delay = -1;
+    std::vector<WakeupDemand> demands;
+    demands.reserve(timers_.size());
     for (const IntervalTimer* timer : timers_) {
-        if (!timer->isRunning())
-            continue;
-        const int msInSecond = platform_.now().time().msec();
-        int due = 1000 - msInSecond + marginMs;
-        if (timer->firstTickPending_)
-            due = std::min(due, timer->interval_);
-        delay = delay < 0 ? due : std::min(delay, due);
+        if (timer->isRunning())
+            demands.push_back({timer->interval_, timer->firstTickPending_});
     }
-    if (delay < 0) {
+    if (demands.empty()) {
         wakeup_.stop();
         return;
     }
+    const int delay = *delayToNextWakeup(platform_.now().time().msec(), demands, marginMs);
     // A running wakeup that comes sooner stays; otherwise this one replaces it.
     if (!wakeup_.isActive() || wakeup_.remainingTime() > delay)
         wakeup_.start(delay);
@@ -92,11 +103,13 @@ void SecondBoundary::fire()
             due.emplace_back(timer);
         }
     }
+    // The next wakeup is planned before any handler runs: one that waits at a modal box must not stop the
+    // others (the clock keeps ticking while the missed-alarm message is up).
+    reschedule();
     for (const QPointer<IntervalTimer>& timer : due) {
         if (timer && timer->isRunning())
             emit timer->timeout();
     }
-    reschedule();
 }
 
 } // namespace tidewisp

@@ -3,12 +3,26 @@
 #include <QObject>
 #include <QTimer>
 
+#include <optional>
+#include <span>
 #include <vector>
 
-namespace tidewisp {
+namespace tidewisp
+{
 
 class Platform;
 class SecondBoundary;
+
+// What the shared wakeup needs to know of one attached timer.
+struct WakeupDemand {
+    int interval = 0; // 0: stopped
+    bool firstTickPending = false;
+};
+
+// Milliseconds from now, msInSecond into the current second, until the shared wakeup; nothing when no timer runs.
+// A timer that has just started is due after its own interval, every running one marginMs after the next second
+// begins; the soonest of them wins, so timers due at the same boundary share one wakeup.
+std::optional<int> delayToNextWakeup(int msInSecond, std::span<const WakeupDemand> timers, int marginMs);
 
 // A timer whose interval is also its state: 0 means stopped, anything else running. Other windows read
 // the interval to learn what the clock is doing (a running Timer2 means an alarm is pending).

@@ -1,36 +1,109 @@
 #include "clock/see_through.h"
 
+#include <QBackingStore>
 #include <QWidget>
 
-namespace tidewisp {
+#include <vector>
 
-QImage renderPanel(QWidget& panel, QSize windowSize, const QColor& keyColor)
+namespace tidewisp
+{
+
+namespace
+{
+
+bool hasPlainPixels(const QImage& image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return image.devicePixelRatio() == 1.0;
+    default:
+        return false;
+    }
+}
+
+// The runs of one image row inside [left, right) whose pixels are not the key colour.
+void keptRuns(const QRgb* line, int left, int right, QRgb key, std::vector<std::pair<int, int>>& runs)
+{
+    runs.clear();
+    int x = left;
+    while (x < right) {
+        while (x < right && (line[x] | 0xff000000u) == key)
+            ++x;
+        const int start = x;
+        while (x < right && (line[x] | 0xff000000u) != key)
+            ++x;
+        if (x > start)
+            runs.emplace_back(start, x);
+    }
+}
+
+} // namespace
+
+QImage renderPanel(QWidget& panel, QSize windowSize, const QColor& keyColor, const QRect& area)
 {
     QImage image(windowSize, QImage::Format_RGB32);
     image.fill(keyColor);
-    panel.render(&image, panel.pos(), QRegion(panel.rect()), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    QRect drawn(QPoint(0, 0), windowSize);
+    if (area.isValid())
+        drawn &= area;
+    // In the panel's own coordinates: the panel sits at a negative offset inside the window.
+    const QRegion source = QRegion(panel.rect()) & drawn.translated(-panel.pos());
+    if (!source.isEmpty())
+        panel.render(&image, panel.pos(), source, QWidget::DrawWindowBackground | QWidget::DrawChildren);
     return image;
 }
 
 QRegion seeThroughRegion(const QImage& rendered, const QColor& keyColor)
 {
-    const QImage image = rendered.convertToFormat(QImage::Format_RGB32);
+    return seeThroughRegion(rendered, keyColor, rendered.rect());
+}
+
+QRegion seeThroughRegion(const QImage& rendered, const QColor& keyColor, const QRect& area)
+{
+    const QImage image = hasPlainPixels(rendered) ? rendered : rendered.convertToFormat(QImage::Format_RGB32);
+    const QRect scanned = area & image.rect();
     const QRgb key = keyColor.rgb() | 0xff000000u;
-    QRegion region;
-    for (int y = 0; y < image.height(); ++y) {
+
+    // Rows with the same runs as the row above extend its rectangles downwards, so a glyph's straight strokes
+    // become one rectangle each rather than one per pixel row: a smaller shape for the X server and for every
+    // later region operation.
+    std::vector<QRect> rects;
+    std::vector<std::pair<int, int>> bandRuns;
+    std::vector<std::pair<int, int>> rowRuns;
+    int bandTop = scanned.top();
+    const auto closeBand = [&](int bottom) {
+        for (const auto& [left, right] : bandRuns)
+            rects.emplace_back(left, bandTop, right - left, bottom - bandTop);
+    };
+    for (int y = scanned.top(); y <= scanned.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        int x = 0;
-        while (x < image.width()) {
-            while (x < image.width() && (line[x] | 0xff000000u) == key)
-                ++x;
-            const int start = x;
-            while (x < image.width() && (line[x] | 0xff000000u) != key)
-                ++x;
-            if (x > start)
-                region += QRect(start, y, x - start, 1);
-        }
+        keptRuns(line, scanned.left(), scanned.right() + 1, key, rowRuns);
+        if (rowRuns == bandRuns)
+            continue;
+        closeBand(y);
+        bandRuns.swap(rowRuns);
+        bandTop = y;
     }
+    closeBand(scanned.bottom() + 1);
+
+    QRegion region;
+    if (!rects.empty())
+        region.setRects(rects.data(), static_cast<int>(rects.size()));
     return region;
+}
+
+const QImage* paintedPixels(QWidget& window)
+{
+    QBackingStore* store = window.backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    const auto* image = static_cast<const QImage*>(device);
+    if (!hasPlainPixels(*image) || image->width() < window.width() || image->height() < window.height())
+        return nullptr;
+    return image;
 }
 
 } // namespace tidewisp

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QTest>
+#include <QWindow>
 
 using namespace tidewisp;
 using namespace tidewisp::test;
@@ -152,7 +153,7 @@ private slots:
         form1.Timer1_Timer();
         form1.updateSeeThroughMask();
         const QImage rendered = renderPanel(*form1.Picture1, form1.size(), Form1::keyColor());
-        const QRegion shape = form1.mask();
+        const QRegion shape = form1.windowHandle()->mask();
         QVERIFY(!shape.isEmpty());
         QVERIFY(!shape.contains(QPoint(0, 0)));
         QCOMPARE(rendered.pixelColor(0, 0), Form1::keyColor());
