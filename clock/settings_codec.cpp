@@ -144,7 +144,9 @@ LoadedSettings parseSettingsLines(const QStringList& rawLines)
     };
     const auto sizeOr = [&](int lineNumber, const QString& fallback) {
         const auto size = fontSizeFromText(line(lineNumber));
-        return size ? QString::number(std::lround(*size)) : fallback;
+        // Whole points, as the file keeps them; a size that rounds to 0 is no size and would not survive a save.
+        const QString whole = size ? QString::number(std::lround(*size)) : QString();
+        return fontSizeFromText(whole) ? whole : fallback;
     };
 
     LoadedSettings loaded;

@@ -28,7 +28,7 @@ inline bool dateSurvivesCutting(const QString& date)
 
 inline QString firstDifference(const SettingsRecord& a, const SettingsRecord& b, bool compareDate)
 {
-    const auto differs = [](const char* name, const QString& x, const QString& y) {
+    const auto differs = [](const char* name, const QString& x, const QString& y) -> QString {
         return QString::fromLatin1(name) + QStringLiteral(": \"") + x + QStringLiteral("\" became \"") + y + u'"';
     };
 #define TIDEWISP_COMPARE_FIELD(field)                                                                                  \

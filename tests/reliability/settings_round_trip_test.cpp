@@ -170,6 +170,20 @@ private slots:
         QCOMPARE(roundTripFault(bytes), QString());
     }
 
+    // Files the fuzzer found that once came back changed.
+    void fuzzerFindingsRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QStringList sizeRoundsToZero = typicalSettingsLines();
+        sizeRoundsToZero[16] = QStringLiteral(".4");
+        QTest::newRow("font size 0.4") << settingsFileBytes(sizeRoundsToZero);
+    }
+    void fuzzerFindingsRoundTrip()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(roundTripFault(bytes), QString());
+    }
+
     // The real path: Form1's savepro and a fresh start's loadpro, with records a user could have made.
     void everyUserRecordComesBackFromAFreshStart()
     {
