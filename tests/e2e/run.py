@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""Runs one end-to-end scenario on a private X desktop: run.py SCENARIO --tidewisp PATH [...]."""
+
+import argparse
+import os
+import sys
+import time
+import traceback
+
+sys.dont_write_bytecode = True  # keep the source folder clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import desktop  # noqa: E402
+import scenarios  # noqa: E402
+
+TOOLS = ("Xvfb", "openbox", "trayer", "xdotool", "xprop", "xwininfo", "xsetroot", "xmessage", "pulseaudio",
+         "pactl", "parec", "sox")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("scenario", choices=sorted(scenarios.REGISTRY))
+    parser.add_argument("--tidewisp", required=True, help="the built program")
+    parser.add_argument("--wardpage-host", help="the built Wardpage host, when there is one")
+    parser.add_argument("--artifacts", help="where a failing scenario leaves its screen and logs")
+    parser.add_argument("--budget", type=int, default=100, help="seconds before the scenario counts as hung")
+    args = parser.parse_args()
+
+    missing = [tool for tool in TOOLS if not any(os.access(os.path.join(d, tool), os.X_OK)
+                                                  for d in os.environ.get("PATH", "").split(os.pathsep))]
+    missing += [] if os.access(desktop.IMPORT, os.X_OK) else [desktop.IMPORT]
+    if missing:
+        print(f"missing tools: {' '.join(missing)} (scripts/install-deps installs them)")
+        return 1
+
+    desktop.install_deadline(args.budget)
+    started = time.monotonic()
+    try:
+        scenarios.REGISTRY[args.scenario](args)
+    except Exception:
+        traceback.print_exc()
+        print(f"FAIL {args.scenario} after {time.monotonic() - started:.1f} s")
+        return 1
+    print(f"PASS {args.scenario} in {time.monotonic() - started:.1f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

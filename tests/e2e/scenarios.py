@@ -1,0 +1,307 @@
+"""The end-to-end scenarios: each starts the real program on its own desktop, acts like a user, and checks
+what the screen and the settings file show."""
+
+import datetime
+import os
+import re
+import time
+
+import clock as tw
+from clock import Clock, settings_lines
+from desktop import Desktop, check, parse_colour, wait_until
+
+REGISTRY = {}
+
+
+def scenario(function):
+    REGISTRY[function.__name__] = function
+    return function
+
+
+def desktop_for(args, name, **options):
+    artifacts = os.path.join(args.artifacts, name) if args.artifacts else None
+    return Desktop(name, artifacts=artifacts, **options)
+
+
+def glyph_pixels(shot, rect, colour):
+    x, y, w, h = rect
+    return [(col, row) for row in range(y, y + h) for col in range(x, x + w) if shot.pixel(col, row) == colour]
+
+
+def wait_time_drawn(desk, clock, colour, minimum=40):
+    """The time display painted in this colour; returns the screenshot that shows it."""
+    def drawn():
+        shot = desk.grab()
+        return shot if len(glyph_pixels(shot, clock.time_text_rect(), colour)) >= minimum else None
+    return wait_until(drawn, 10, f"the time text drawn in {colour}")
+
+
+# ---- start, colour, drag, exit ----
+
+@scenario
+def start(args):
+    with desktop_for(args, "start") as desk:
+        holder = desk.focus_holder()
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000, color_index="2"))
+        clock.start()
+        window = clock.wait_shown()
+
+        check(window.geometry() == (400, 100) + tw.client_pixels(),
+              f"the clock maps at {window.geometry()}, not at 400,100 with the client area 185 x 45")
+        check("_NET_WM_STATE_ABOVE" in window.net_wm_state(), f"the clock is not kept above: {window.net_wm_state()}")
+        shot = wait_time_drawn(desk, clock, tw.shown_colour("2"))
+        check(desk.active_window() == holder, f"the clock took the focus: {desk.active_window()}")
+
+        root = parse_colour(desk.root_colour)
+        # Bare panel: the corner, left of the maker's name, and the gap above the colour button.
+        for x, y in ((1, 1), (2, 28), (145, 2)):
+            check(shot.pixel(400 + x, 100 + y) == root,
+                  f"the panel at {x},{y} shows {shot.pixel(400 + x, 100 + y)}, not the desktop {root}")
+        glyphs = glyph_pixels(shot, clock.time_text_rect(), tw.shown_colour("2"))
+        check(all(shot.pixel(x, y) != root for x, y in glyphs[:5]), "the time text is see-through")
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+
+
+@scenario
+def colour(args):
+    with desktop_for(args, "colour") as desk:
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(color_index="2"))
+        clock.start()
+        clock.wait_shown()
+        wait_time_drawn(desk, clock, tw.CYCLE_COLOURS["1"])
+
+        clock.click_face(tw.LABEL3_RED)
+        shot = wait_time_drawn(desk, clock, tw.CYCLE_COLOURS["2"])
+        check(not glyph_pixels(shot, clock.time_text_rect(), tw.CYCLE_COLOURS["1"]), "red is left in the time text")
+
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+        check(tw.read_settings(clock.settings_path)[2] == "3", "the new colorIndex was not saved")
+
+
+@scenario
+def drag(args):
+    with desktop_for(args, "drag") as desk:
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
+        clock.start()
+        clock.wait_shown()
+        shot = wait_time_drawn(desk, clock, tw.shown_colour("2"))
+        # The press must land on the text itself: the rest of the panel lets the click through to the desktop.
+        glyphs = glyph_pixels(shot, clock.time_text_rect(), tw.shown_colour("2"))
+        x, y = glyphs[len(glyphs) // 2]
+
+        desk.move_pointer(x, y)
+        desk.xdotool("mousedown", "1")
+        for step in range(1, 11):
+            desk.move_pointer(x + 10 * step, y + 5 * step)
+        desk.xdotool("mouseup", "1")
+        wait_until(lambda: clock.window.geometry()[:2] == (500, 150), 5,
+                   "the window to follow the mouse by 100, 50 pixels")
+
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+        lines = tw.read_settings(clock.settings_path)
+        check(lines[:2] == [" 2250 ", " 7500 "], f"the new position was saved as {lines[:2]}")
+
+
+@scenario
+def exit_confirmation(args):
+    with desktop_for(args, "exit_confirmation") as desk:
+        clock = Clock(desk, args.tidewisp, lines=settings_lines())
+        clock.start()
+        clock.wait_shown()
+        before = clock.settings_bytes()
+        watch = clock.watch_settings()
+
+        box = clock.request_exit()
+        check("_NET_WM_WINDOW_TYPE_DIALOG" in box.window_types(), "the exit question is not a dialog box")
+        clock.answer(box, "Escape")
+        time.sleep(0.3)  # a save or an exit after No would show by now
+        check(clock.proc.poll() is None, "No ended the program")
+        check(clock.window.is_viewable(), "No hid the clock")
+        check(watch.poll() == 0 and clock.settings_bytes() == before, "No wrote the settings file")
+
+        box = clock.request_exit()
+        desk.key(box, "Return")
+        check(clock.wait_ended() == 0, "Yes did not end the program with status 0")
+        check(watch.poll() == 1, f"Yes wrote the settings file {watch.writes} times, not once")
+        saved = tw.read_settings(clock.settings_path)
+        # The position lines belong to the drag and tray scenarios.
+        check(saved[2:] == settings_lines()[2:], f"Yes changed the saved settings: {saved}")
+
+
+@scenario
+def second_instance(args):
+    with desktop_for(args, "second_instance") as desk:
+        clock = Clock(desk, args.tidewisp, lines=settings_lines())
+        clock.start()
+        first_window = clock.wait_shown()
+        place = first_window.geometry()
+        before = clock.settings_bytes()
+        watch = clock.watch_settings()
+
+        second = clock.start(label="second")
+        box = desk.wait_window(tw.GUARD_CAPTION, pid=second.pid, what="the guard's message box")
+        check(not [w for w in desk.search(name=tw.PROGRAM_TITLE, pid=second.pid)],
+              "the second start showed a clock window")
+        desk.key(box, "Return")
+        check(clock.wait_ended(proc=second) == 1, f"the refused start ended with status {second.returncode}, not 1")
+
+        check(clock.proc.poll() is None, "the first instance ended")
+        check(first_window.is_viewable() and first_window.geometry() == place, "the first clock moved or vanished")
+        check(watch.poll() == 0 and clock.settings_bytes() == before, "the refused start wrote the settings file")
+        check(clock.exit_confirmed() == 0, "the first instance did not end with status 0")
+
+
+@scenario
+def cp932_file(args):
+    with desktop_for(args, "cp932_file") as desk:
+        lines = settings_lines(color_index="7", message="会議の時間です（第２会議室）", clock_font="ＭＳ Ｐゴシック",
+                               countdown_font="ＭＳ 明朝", clock_style="太字・斜体", countdown_style="斜体")
+        clock = Clock(desk, args.tidewisp, lines=lines, encoding="cp932")
+        try:
+            clock.settings_bytes().decode("utf-8")
+            raise AssertionError("the code page 932 fixture happens to be valid UTF-8")
+        except UnicodeDecodeError:
+            pass
+        clock.start()
+        clock.wait_shown()
+        wait_time_drawn(desk, clock, tw.shown_colour("7"))
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+        saved = tw.read_settings(clock.settings_path)
+        check(saved[2:] == lines[2:], f"the settings came back as {saved}, not unchanged as UTF-8")
+
+
+# ---- alarms ----
+
+@scenario
+def alarm_passed(args):
+    with desktop_for(args, "alarm_passed") as desk:
+        yesterday = (tw.local_now() - datetime.timedelta(days=1)).replace(microsecond=0)
+        clock = Clock(desk, args.tidewisp,
+                      lines=settings_lines(mode="unnormal", alarm=yesterday, message="歯医者の予約"))
+        clock.start()
+
+        def passed_box():
+            return [w for w in desk.search(name=tw.PROGRAM_TITLE, pid=clock.proc.pid)
+                    if "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_types()]
+        box = wait_until(passed_box, 10, "the box telling that the set time has passed")[0]
+        check(not desk.search(name=tw.ALARM_PASSED_CAPTION, pid=clock.proc.pid),
+              "the alarm window came before the box was answered")
+        clock.answer(box, "Return")
+        form3 = desk.wait_window(tw.ALARM_PASSED_CAPTION, pid=clock.proc.pid, what="the passed-alarm window")
+        clock.wait_shown()
+
+        form3.click(*alarm_window_ok())
+        wait_until(lambda: not form3.is_viewable(), 5, "the alarm window to close on O K")
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+        check(tw.read_settings(clock.settings_path)[3] == "normal", "closing the alarm window did not end alarm mode")
+
+
+def alarm_window_ok():
+    """Centre of the alarm window's O K button, in its client pixels."""
+    return round((1380 + 1455 / 2) / 15), round((1440 + 375 / 2) / 15)
+
+
+@scenario
+def alarm_ahead(args):
+    with desktop_for(args, "alarm_ahead", sound=True) as desk:
+        tone = desk.path("tone.wav")
+        tone_seconds = 0.8
+        desk.run(["sox", "-n", "-r", "44100", "-c", "1", "-b", "16", tone, "synth", str(tone_seconds), "sine", "880",
+                  "vol", "0.5"])
+        recording = desk.path("sink.raw")
+        recorder = desk.spawn("parec", ["parec", "--device=e2e_sink.monitor", "--format=s16le", "--rate=44100",
+                                        "--channels=1", "--raw", "--latency-msec=20"], stdout_path=recording)
+        holder = desk.focus_holder()
+
+        now = tw.local_now()
+        alarm = now.replace(microsecond=0) + datetime.timedelta(seconds=4 if now.microsecond > 500000 else 3)
+        clock = Clock(desk, args.tidewisp,
+                      lines=settings_lines(mode="unnormal", alarm=alarm, message="お茶の時間", sound=tone))
+        clock.start()
+        clock.wait_shown()
+        check(not desk.search(name=tw.ALARM_REACHED_CAPTION), "the alarm window came before the alarm second")
+
+        form3 = desk.wait_window(tw.ALARM_REACHED_CAPTION, pid=clock.proc.pid, timeout=10, what="the alarm window")
+        seen = tw.local_now()
+        lateness = (seen - alarm).total_seconds()
+        check(-0.1 <= lateness < 1.5, f"the alarm window came {lateness:.2f} s after the alarm moment")
+        check("_NET_WM_STATE_ABOVE" in form3.net_wm_state(), "the alarm window is not kept above")
+        stack = desk.stacking()
+        check(stack.index(form3) > stack.index(holder), "the alarm window opened below another window")
+        check(desk.active_window() == holder, f"the alarm window took the focus: {desk.active_window()}")
+
+        # Heard whole: wait for the tone's length and a little more, then look at the recording.
+        time.sleep(max(0.0, tone_seconds + 0.6 - (tw.local_now() - alarm).total_seconds()))
+        time.sleep(0.4)
+        recorder.terminate()
+        recorder.wait(timeout=5)
+        heard = sound_span(desk, recording)
+        check(abs(heard["length"] - tone_seconds) < 0.06, f"the sink heard {heard['length']:.3f} s of sound, "
+              f"not the {tone_seconds} s tone")
+        check(0.4 < heard["peak"] < 0.6, f"the tone reached the sink at peak {heard['peak']:.2f}, not 0.5")
+
+        form3.click(*alarm_window_ok())
+        wait_until(lambda: not form3.is_viewable(), 5, "the alarm window to close on O K")
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+        check(tw.read_settings(clock.settings_path)[3] == "normal", "closing the alarm window did not end alarm mode")
+
+
+def sound_span(desk, raw_path):
+    """Length between the first and last audible sample of a raw recording, and its peak level, by sox."""
+    size = os.path.getsize(raw_path)
+    check(size > 44100, f"the recording is only {size} bytes: the sink recorded nothing")
+    result = desk.run(["sox", "-t", "raw", "-r", "44100", "-e", "signed", "-b", "16", "-c", "1", raw_path, "-n",
+                       "silence", "1", "0.002", "2%", "reverse", "silence", "1", "0.002", "2%", "reverse", "stat"])
+    stats = result.stderr
+    length = re.search(r"Length \(seconds\):\s+([\d.]+)", stats)
+    peak = re.search(r"Maximum amplitude:\s+(-?[\d.]+)", stats)
+    check(length is not None and peak is not None, f"sox gave no statistics: {stats}")
+    return {"length": float(length.group(1)), "peak": float(peak.group(1))}
+
+
+# ---- notification area ----
+
+def tray_icons(desk, clock):
+    panel = desk.tray_panel()
+    if not panel:
+        return []
+    px, py, pw, ph = panel.geometry()
+    icons = []
+    for window in desk.search(pid=clock.proc.pid):
+        info = window.info()
+        if info and info["viewable"] and px <= info["x"] < px + pw and py <= info["y"] < py + ph:
+            icons.append(window)
+    return icons
+
+
+def send_to_tray(desk, clock):
+    clock.click_face(tw.LABEL3_RED, button=3)
+    wait_until(lambda: not clock.window.is_viewable(), 5, "the clock to leave the screen")
+    return wait_until(lambda: tray_icons(desk, clock), 5, "the icon in the notification area")[0]
+
+
+@scenario
+def tray(args):
+    with desktop_for(args, "tray", tray=True) as desk:
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
+        clock.start()
+        clock.wait_shown()
+        check(not tray_icons(desk, clock), "an icon is in the notification area before background running")
+
+        icon = send_to_tray(desk, clock)
+        x, y, w, h = icon.geometry()
+        # The tip: resting the pointer on the icon brings up a tooltip window of the program.
+        others = set(desk.search(pid=clock.proc.pid))
+        desk.move_pointer(x + w // 2, y + h // 2)
+        desk.move_pointer(x + w // 2 + 1, y + h // 2)
+        tip = wait_until(lambda: [t for t in desk.search(pid=clock.proc.pid) if t not in others], 5, "the icon's tip")[0]
+        check(tip.geometry()[2] > 30, "the icon's tip is empty")
+
+        desk.click(x + w // 2, y + h // 2, 1)
+        wait_until(lambda: clock.window.is_viewable(), 5, "the clock to come back on a left click on the icon")
+        wait_until(lambda: not tray_icons(desk, clock), 5, "the icon to leave the notification area")
+        check(clock.window.geometry()[:2] == (400, 100), f"the clock came back at {clock.window.geometry()[:2]}")
+
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+        check(tw.read_settings(clock.settings_path)[:2] == [" 1500 ", " 6000 "],
+              "the position after the trip to the tray was not saved as it is on screen")
