@@ -19,9 +19,15 @@ void placeAt(QWidget* control, int left, int top, int width, int height)
         return;
     }
 
+    // Boxes, lists and buttons keep their size: their text has room inside the frame, and a taller frame would
+    // cover the label above it.
+    const bool bareText = label || (qobject_cast<QAbstractButton*>(control) && !qobject_cast<QPushButton*>(control));
+    if (!bareText) {
+        control->setGeometry(rect);
+        return;
+    }
     const QSize wanted = control->sizeHint();
-    const bool textBeside = label || (qobject_cast<QAbstractButton*>(control) && !qobject_cast<QPushButton*>(control));
-    if (textBeside && wanted.width() > rect.width())
+    if (wanted.width() > rect.width())
         rect.setWidth(wanted.width());
     if (wanted.height() > rect.height()) {
         const int centre = rect.center().y();

@@ -7,8 +7,8 @@ namespace tidewisp
 
 // Puts a dialog control at its design rectangle, given in twips. The design was measured with other fonts
 // than a Linux desktop has; where a text needs more room here it gets it, so that nothing is cut off: a
-// one-line label, check box or option button grows to the right, every one-line control grows evenly up and
-// down, and a word-wrapped label grows downwards.
+// one-line label, check box or option button grows to the right and evenly up and down, and a word-wrapped
+// label grows downwards.
 void placeAt(QWidget* control, int left, int top, int width, int height);
 
 } // namespace tidewisp

@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -104,6 +105,8 @@ void Form2::buildControls()
     DTPicker1 = new QDateEdit(this);
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    // The drop-down calendar speaks the language of the rest of the dialog, whatever the desktop's locale.
+    DTPicker1->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
     placeAt(DTPicker1, 960, 1320, 1635, 255);
 
     Combo1 = timeList(this, hourItems());
