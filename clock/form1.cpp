@@ -385,7 +385,10 @@ void Form1::savepro()
 
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    // flush() before commit(): commit() misses a write that fails while it empties the buffer (a full disk) and
+    // would put the cut-short file in place of the last good one.
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+                       file.error() == QFileDevice::NoError && file.commit();
     if (!saved) {
         platform_.messageBox(QStringLiteral("設定を保存できませんでした。\r保存先: ") + QDir::toNativeSeparators(path) +
                                  QStringLiteral("\r前回保存した設定はそのまま残っています。"),

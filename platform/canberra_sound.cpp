@@ -1,5 +1,7 @@
 #include "platform/canberra_sound.h"
 
+#include <QFileInfo>
+
 #include <canberra.h>
 
 namespace tidewisp {
@@ -22,7 +24,9 @@ CanberraSound::~CanberraSound()
 
 void CanberraSound::playFile(const QString& path)
 {
-    if (!context_)
+    // The sound server opens the file before the call returns: a named pipe or device would hang the clock
+    // there. Only a regular file can be a wave file.
+    if (!context_ || !QFileInfo(path).isFile())
         return;
     const QByteArray file = path.toLocal8Bit();
     ca_context_play(context_, 0, CA_PROP_MEDIA_FILENAME, file.constData(), CA_PROP_MEDIA_ROLE, "event",
