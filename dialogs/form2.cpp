@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include <exception>
 
@@ -156,8 +157,15 @@ void Form2::buildControls()
     separator(this, 60, 2190, 3900, 30);
     separator(this, 4050, 60, 30, 3630);
 
-    connect(Option1, &QRadioButton::clicked, this, &Form2::Option1_Click);
-    connect(Option2, &QRadioButton::clicked, this, &Form2::Option2_Click);
+    // Only a change of mode switches: clicking the mode already chosen must not reset a date just picked.
+    connect(Option1, &QRadioButton::toggled, this, [this](bool chosen) {
+        if (chosen)
+            Option1_Click();
+    });
+    connect(Option2, &QRadioButton::toggled, this, [this](bool chosen) {
+        if (chosen)
+            Option2_Click();
+    });
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form2::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form2::Command3_Click);
@@ -200,6 +208,9 @@ void Form2::Form_Load()
     Check1->setChecked(record.chimeEnabled == words::yes);
     Text2->setText(messageForDialog(record.alarmMessage));
 
+    // The layout is set here in full; the mode switch handlers are for the user's choice.
+    const QSignalBlocker quietAlarmOption(Option1);
+    const QSignalBlocker quietStandardOption(Option2);
     if (record.clockMode == words::normalMode) {
         Option2->setChecked(true);
         showAlarmControls(false);

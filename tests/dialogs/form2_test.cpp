@@ -158,7 +158,11 @@ private slots:
         Form2* form2 = clock.forms->form2.show();
         const int wide = form2->width();
 
+        // Clicking the mode already chosen keeps a date just picked.
         form2->DTPicker1->setDate(QDate(2024, 6, 1));
+        form2->Option1->click();
+        QCOMPARE(form2->DTPicker1->date(), QDate(2024, 6, 1));
+
         form2->Option2->click();
         QVERIFY(form2->width() < wide);
         QVERIFY(form2->DTPicker1->isHidden());
