@@ -284,11 +284,12 @@ void Form2::Command1_Click()
 
     if (alarmHasPassed(DTPicker1->date(), record.alarmTimeText, platform.now())) {
         if (!standardMode) {
-            // The clock is already in alarm mode, with the countdown stopped; nothing is saved until an OK is
-            // accepted.
-            platform.messageBox(alarmPassedText, setAgainCaption, MbOk);
+            // The clock is already in alarm mode; nothing is saved until an OK is accepted. The countdown stops
+            // before the box: timers keep firing while it waits, and a countdown still running would take the
+            // moment just refused for its own and ring it or report it missed.
             form1.Timer1.setInterval(100);
             form1.Timer2.setInterval(0);
+            platform.messageBox(alarmPassedText, setAgainCaption, MbOk);
             return;
         }
     } else {

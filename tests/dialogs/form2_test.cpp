@@ -52,6 +52,20 @@ bool showsAlarmFace(Form1& form1)
     return form1.Picture1->x() == px(-2895);
 }
 
+// A platform on which the clock's countdown ticks while a message box waits, as Qt's timers do.
+class TickingPlatform : public FakePlatform
+{
+public:
+    Forms* forms = nullptr;
+    int messageBox(const QString& text, const QString& caption, int style) override
+    {
+        Form1& form1 = forms->form1();
+        if (form1.Timer2.isRunning())
+            form1.Timer2_Timer();
+        return FakePlatform::messageBox(text, caption, style);
+    }
+};
+
 // A platform whose sound service breaks down when asked to play.
 class BrokenSoundPlatform : public FakePlatform
 {
@@ -296,6 +310,34 @@ private slots:
         QCOMPARE(clock.form1().Timer2.interval(), 50);
         QCOMPARE(savedLines(clock.fake).mid(7, 3),
                  (QStringList{QStringLiteral("12"), QStringLiteral("30"), QStringLiteral("00")}));
+    }
+
+    void aRefusedMomentIsNotTakenUpByTheRunningCountdown()
+    {
+        TickingPlatform fake;
+        fake.setNow(QDateTime(QDate(2024, 5, 1), QTime(9, 0, 3)));
+        fake.writeSettings(settingsFileBytes(alarmSettingsLines(QStringLiteral("2024/05/02"), QStringLiteral("10"),
+                                                                QStringLiteral("00"), QStringLiteral("00"))));
+        Forms forms(fake);
+        fake.forms = &forms;
+        forms.dialog1.show();
+        Form1& form1 = forms.form1();
+        QCOMPARE(form1.Timer2.interval(), 50);
+        Form2* form2 = forms.form2.show();
+        // Three seconds ago: recent enough that a countdown pass would still ring it.
+        form2->DTPicker1->setDate(QDate(2024, 5, 1));
+        setTime(form2, QStringLiteral("9"), QStringLiteral("00"), QStringLiteral("00"));
+        fake.answerNext(AnswerOk);
+
+        form2->Command1->click();
+
+        QCOMPARE(fake.boxes.size(), 1);
+        QCOMPARE(fake.boxes[0].text, QStringLiteral("設定した時間は過ぎています。設定し直してください。"));
+        QVERIFY(!forms.form3.get());
+        QCOMPARE(form1.record.clockMode, QStringLiteral("unnormal"));
+        QCOMPARE(form1.Timer2.interval(), 0);
+        QVERIFY(fake.playedSounds.isEmpty());
+        QCOMPARE(fake.beeps, 0);
     }
 
     void anAlarmWithAnEmptyTimeListIsRefusedBeforeAnythingChanges_data()
