@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace tidewisp
+{
+
+class FormBase;
+class Platform;
+
+// Where the help document lives, below the program's folder or the installed data folder.
+inline const QString helpDocumentPath = QStringLiteral("twhlp/index.htm");
+
+// Opens the help document in the desktop's HTML viewer. A missing or unreadable document is reported in a
+// box instead, and nothing is handed to the desktop. The asking window closes in either case.
+void OpenHelpDocument(Platform& platform, FormBase& owner);
+
+} // namespace tidewisp
