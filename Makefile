@@ -1,13 +1,14 @@
 # make run  : install what is missing, build, start the clock
 # make test : install what is missing, build, run every test, then again under ASan + UBSan, then fuzz 60 s
 # make fuzz : fuzz the settings decoder for FUZZ_SECONDS (clang, libFuzzer, ASan + UBSan)
+# make memcheck : every headless test once under valgrind memcheck (slow)
 # make package : install what is missing, build, make the Debian package $(BUILD)/tidewisp_*.deb
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
 
-.PHONY: all deps build run test test-asan package clean
+.PHONY: all deps build run test test-asan package fuzz fuzz-smoke memcheck clean
 
 all: build
 
@@ -49,6 +50,10 @@ fuzz: deps
 
 fuzz-smoke:
 	$(MAKE) fuzz FUZZ_SECONDS=60
+
+memcheck: build
+	cd $(BUILD) && ctest -T memcheck -LE "no-asan|no-memcheck" -j $(JOBS) --output-on-failure \
+	  --overwrite MemoryCheckCommandOptions="--leak-check=full --errors-for-leak-kinds=definite --num-callers=40"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
