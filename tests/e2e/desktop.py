@@ -270,6 +270,16 @@ class Desktop:
             raise ScenarioFailure(f"{' '.join(argv)} failed ({result.returncode}): {result.stderr}")
         return result
 
+    def stub_url_opener(self, record_path):
+        """Web pages, mail and help go to a recorder instead of a browser: xdg-open first on PATH."""
+        folder = self.path("bin")
+        os.makedirs(folder, exist_ok=True)
+        opener = os.path.join(folder, "xdg-open")
+        with open(opener, "w", encoding="utf-8") as script:
+            script.write(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{record_path}"\n')
+        os.chmod(opener, 0o755)
+        self.env["PATH"] = folder + os.pathsep + self.env.get("PATH", "")
+
     # ---- X ----
 
     def xdotool(self, *args, check=True):

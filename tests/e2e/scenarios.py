@@ -305,3 +305,68 @@ def tray(args):
         check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
         check(tw.read_settings(clock.settings_path)[:2] == [" 1500 ", " 6000 "],
               "the position after the trip to the tray was not saved as it is on screen")
+
+
+# ---- Wardpage ----
+
+GATE_TEXT1 = (840, 1200, 1935, 270)
+GATE_COMMAND1 = (2880, 1200, 1335, 255)
+GATE_PASSWORD = "pjumskjgip"
+
+
+def gate_rect(page, twips_rect):
+    ox, oy, _, _ = page.geometry()
+    left, top, width, height = twips_rect
+    return (ox + round(left / 15), oy + round(top / 15), round(width / 15), round(height / 15))
+
+
+def gate_boxes(desk, host):
+    return [w for w in desk.search(name="Wardpage", pid=host.pid) if "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_types()]
+
+
+def confirm_password(desk, host, page, password, boxes):
+    """Types a password into the box and presses "confirmation"; expects that many boxes, one after another."""
+    x, y, w, h = gate_rect(page, GATE_TEXT1)
+    desk.click(x + w // 2, y + h // 2)
+    desk.key(page, "ctrl+a", "BackSpace")
+    if password:
+        desk.xdotool("type", "--delay", "20", password)
+    x, y, w, h = gate_rect(page, GATE_COMMAND1)
+    desk.click(x + w // 2, y + h // 2)
+    for number in range(1, boxes + 1):
+        box = wait_until(lambda: gate_boxes(desk, host), 5, f"message box {number} of {boxes} for {password!r}")[0]
+        desk.key(box, "Return")
+        wait_until(lambda: not box.is_viewable(), 5, "the Wardpage box to close")
+    time.sleep(0.3)  # room for a box too many
+    check(not gate_boxes(desk, host), f"{password!r} gave more than {boxes} boxes")
+
+
+@scenario
+def wardpage(args):
+    check(args.wardpage_host, "no wardpage-host was given")
+    with desktop_for(args, "wardpage") as desk:
+        opened = desk.path("opened-urls.txt")
+        desk.stub_url_opener(opened)
+        argv = [args.wardpage_host] + ([args.wardpage_library] if args.wardpage_library else [])
+        host = desk.spawn("wardpage-host", argv)
+        page = desk.wait_window("Wardpage", pid=host.pid, timeout=20, what="the Wardpage page")
+        wait_until(lambda: desk.active_window() == page, 5, "the page to have the focus")
+
+        text_area = gate_rect(page, GATE_TEXT1)
+        wait_until(lambda: desk.grab().count(text_area, (255, 255, 255)) > text_area[2] * text_area[3] // 2, 10,
+                   "the password box drawn on the page")
+
+        confirm_password(desk, host, page, "Pjumskjgip", boxes=1)
+        confirm_password(desk, host, page, "", boxes=1)
+        confirm_password(desk, host, page, GATE_PASSWORD, boxes=0)
+        wait_until(lambda: os.path.exists(opened), 5, "the support page to be opened")
+        with open(opened, encoding="utf-8") as stream:
+            urls = stream.read().split()
+        check(urls == ["https://tidewisp.quillora.example/index.htm"], f"the right password opened {urls}")
+
+        # Two wrong tries are counted already: the third locks the page, with two boxes.
+        confirm_password(desk, host, page, GATE_PASSWORD + " ", boxes=2)
+        shot = desk.grab()
+        check(shot.count(text_area, (255, 255, 255)) == 0, "the password box is still shown on the locked page")
+        button = gate_rect(page, GATE_COMMAND1)
+        check(shot.count(button, (0, 0, 0)) == button[2] * button[3], "the button is still shown on the locked page")
