@@ -50,8 +50,10 @@ QImage renderPanel(QWidget& panel, QSize windowSize, const QColor& keyColor, con
         drawn &= area;
     // In the panel's own coordinates: the panel sits at a negative offset inside the window.
     const QRegion source = QRegion(panel.rect()) & drawn.translated(-panel.pos());
+    // render() puts the top left corner of the source's bounding rectangle at the target offset.
     if (!source.isEmpty())
-        panel.render(&image, panel.pos(), source, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        panel.render(&image, panel.pos() + source.boundingRect().topLeft(), source,
+                     QWidget::DrawWindowBackground | QWidget::DrawChildren);
     return image;
 }
 
