@@ -12,16 +12,13 @@ check_layout() {
     "$datadir/metainfo/$appstream_id.metainfo.xml"
     "$datadir/icons/hicolor/scalable/apps/tidewisp.svg"
     "$datadir/tidewisp/autostart/tidewisp.desktop"
+    "$datadir/tidewisp/sss.ico"
+    "$datadir/tidewisp/twhlp/index.htm"
+    "$bindir/wardpage-host"
   )
   for size in "${icon_sizes[@]}"; do
     expected+=("$datadir/icons/hicolor/${size}x${size}/apps/tidewisp.png")
   done
-  if [[ $expect_data == ON ]]; then
-    expected+=("$datadir/tidewisp/sss.ico" "$datadir/tidewisp/twhlp/index.htm")
-  fi
-  if [[ $expect_wardpage == ON ]]; then
-    expected+=("$bindir/wardpage-host")
-  fi
 
   for path in "${expected[@]}"; do
     if [[ ! -f $prefix/$path ]]; then
@@ -34,12 +31,10 @@ check_layout() {
     failures=1
   fi
 
-  if [[ $expect_wardpage == ON ]]; then
-    local libs=("$prefix/$libdir"/libwardpage.so.*)
-    if [[ ! -e ${libs[0]} ]]; then
-      echo "missing: $prefix/$libdir/libwardpage.so.<version>"
-      failures=1
-    fi
+  # The host finds the library by its versioned name.
+  if [[ ! -e $prefix/$libdir/libwardpage.so.1 ]]; then
+    echo "missing: $prefix/$libdir/libwardpage.so.1"
+    failures=1
   fi
 
   # A PNG of the wrong size is silently scaled by icon themes and looks blurred.
