@@ -128,6 +128,9 @@ Form1::Form1(Forms& forms)
     setWindowTitle(programTitle);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // The clock never becomes the active window, and Qt shows tips only over the active one: without this the
+    // face buttons would never say what their two mouse buttons do.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setFixedSize(px(2775), px(675));
     buildFace();
 
