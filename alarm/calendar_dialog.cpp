@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 
 #include <QCalendarWidget>
+#include <QLocale>
 #include <QMouseEvent>
 
 namespace tidewisp
@@ -14,15 +15,26 @@ namespace tidewisp
 Dialog::Dialog(Forms& forms) : forms_(forms)
 {
     setWindowTitle(QStringLiteral("Tidewisp  カレンダー"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(px(2385), px(2220));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     MonthView1 = new QCalendarWidget(this);
-    MonthView1->setGeometry(rect());
+    // Japanese like the rest of the program, whatever the desktop's locale; one-character weekday names and a
+    // small font let a whole month fit the small design size.
+    MonthView1->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    QFont font = MonthView1->font();
+    font.setPointSizeF(8);
+    MonthView1->setFont(font);
     MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    MonthView1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     MonthView1->setDateRange(firstDate(), lastDate());
     MonthView1->setSelectedDate(storedValue());
     watchMouse(MonthView1);
+
+    // The calendar fills the window. Where the desktop's fonts need more room than the design size, the window
+    // grows rather than cut off a row of days.
+    const QSize design(px(2385), px(2220));
+    setFixedSize(design.expandedTo(MonthView1->sizeHint()));
+    MonthView1->setGeometry(rect());
 }
 
 QDate Dialog::storedValue()

@@ -71,7 +71,7 @@ QFrame* rule(QWidget* parent, int topTwips)
 Form4::Form4(Forms& forms) : forms_(forms)
 {
     setWindowTitle(programTitle);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
     font.setPointSizeF(9);
     setFont(font);

@@ -34,8 +34,11 @@ private slots:
         Dialog* calendar = clock.forms->dialog.get();
         QVERIFY(calendar && calendar->isVisible());
         QCOMPARE(calendar->windowTitle(), QStringLiteral("Tidewisp  カレンダー"));
-        QCOMPARE(calendar->MonthView1->geometry(), QRect(QPoint(0, 0), QSize(px(2385), px(2220))));
+        // The calendar fills the window, at least at the design size and large enough to show a whole month.
         QCOMPARE(calendar->MonthView1->geometry(), calendar->rect());
+        QVERIFY(calendar->width() >= px(2385) && calendar->height() >= px(2220));
+        QVERIFY(calendar->width() >= calendar->MonthView1->sizeHint().width());
+        QVERIFY(calendar->height() >= calendar->MonthView1->sizeHint().height());
         QCOMPARE(calendar->MonthView1->selectedDate(), QDate(2001, 5, 5));
         QCOMPARE(calendar->MonthView1->yearShown(), 2001);
         QCOMPARE(calendar->MonthView1->monthShown(), 5);
