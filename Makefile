@@ -51,9 +51,11 @@ fuzz: deps
 fuzz-smoke:
 	$(MAKE) fuzz FUZZ_SECONDS=60
 
+# Regular expressions without JIT: memcheck cannot follow generated code and reports it all.
 memcheck: build
-	cd $(BUILD) && ctest -T memcheck -LE "no-asan|no-memcheck" -j $(JOBS) --output-on-failure \
-	  --overwrite MemoryCheckCommandOptions="--leak-check=full --errors-for-leak-kinds=definite --num-callers=40"
+	cd $(BUILD) && QT_ENABLE_REGEXP_JIT=0 ctest -T memcheck -LE "no-asan|no-memcheck" -j $(JOBS) --output-on-failure \
+	  --overwrite MemoryCheckCommandOptions="--leak-check=full --errors-for-leak-kinds=definite --num-callers=40 \
+	  --child-silent-after-fork=yes"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

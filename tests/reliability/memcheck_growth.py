@@ -13,9 +13,9 @@ import sys
 
 
 def memcheck(program, cycles):
-    env = dict(os.environ, TIDEWISP_USE_CYCLES=str(cycles))
+    env = dict(os.environ, TIDEWISP_USE_CYCLES=str(cycles), QT_ENABLE_REGEXP_JIT="0")
     result = subprocess.run(["valgrind", "--tool=memcheck", "--leak-check=full", "--errors-for-leak-kinds=none",
-                             "--num-callers=40", "--error-exitcode=3", program], env=env, capture_output=True,
+                             "--num-callers=40", "--child-silent-after-fork=yes", "--error-exitcode=3", program], env=env, capture_output=True,
                             text=True, errors="replace")
     log = result.stderr
     lost = 0

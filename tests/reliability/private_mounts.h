@@ -44,8 +44,8 @@ inline bool enterPrivateMounts()
             !writeProcFile("/proc/self/gid_map", "0 " + gid + " 1"))
             return false;
     }
-    // Nothing mounted here may reach the parent's mounts.
-    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    // Nothing mounted here may reach the parent's mounts (the type is ignored here; "none" keeps checkers quiet).
+    return ::mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 } // namespace detail
 
@@ -72,8 +72,8 @@ inline int runInChild(const std::function<int()>& body, bool privateMounts)
 inline bool mountReadOnly(const QString& folder)
 {
     const QByteArray path = folder.toLocal8Bit();
-    return ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0 &&
-           ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    return ::mount(path.constData(), path.constData(), "none", MS_BIND, nullptr) == 0 &&
+           ::mount("none", path.constData(), "none", MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
 }
 
 inline bool mountTinyDisk(const QString& folder, const char* size)
