@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QUrl>
 
 namespace tidewisp
@@ -12,6 +13,8 @@ namespace tidewisp
 
 void OpenHelpDocument(Platform& platform, FormBase& owner)
 {
+    // The box below runs the event loop; the asking window may be gone by the time it is answered.
+    const QPointer<FormBase> asking(&owner);
     const QString path = platform.dataFilePath(helpDocumentPath);
     // A viewer handed a missing file shows its own obscure error, or nothing at all; we say it plainly.
     QFile document(path);
@@ -21,7 +24,8 @@ void OpenHelpDocument(Platform& platform, FormBase& owner)
     } else {
         platform.messageBox(QStringLiteral("Helpview error (no html)"), programTitle, MbOk);
     }
-    owner.unload();
+    if (asking)
+        asking->unload();
 }
 
 } // namespace tidewisp
