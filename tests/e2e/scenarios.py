@@ -303,8 +303,26 @@ def tray(args):
         check(clock.window.geometry()[:2] == (400, 100), f"the clock came back at {clock.window.geometry()[:2]}")
 
         check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
-        check(tw.read_settings(clock.settings_path)[:2] == [" 1500 ", " 6000 "],
-              "the position after the trip to the tray was not saved as it is on screen")
+
+
+@scenario
+def position_at_once(args):
+    """An exit right after the clock appears, or right after it comes back from the tray, saves where it is."""
+    with desktop_for(args, "position_at_once", tray=True) as desk:
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
+        for attempt in range(6):
+            clock.proc = None
+            clock.start(label=f"tidewisp-{attempt}")
+            clock.wait_shown()
+            if attempt % 2:
+                icon = send_to_tray(desk, clock)
+                x, y, w, h = icon.geometry()
+                desk.click(x + w // 2, y + h // 2, 1)
+                wait_until(lambda: clock.window.is_viewable(), 5, "the clock to come back from the tray")
+            check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+            saved = tw.read_settings(clock.settings_path)[:2]
+            check(saved == [" 1500 ", " 6000 "],
+                  f"attempt {attempt}: the clock at 400,100 on screen saved its position as {saved}")
 
 
 # ---- Wardpage ----
@@ -370,3 +388,123 @@ def wardpage(args):
         check(shot.count(text_area, (255, 255, 255)) == 0, "the password box is still shown on the locked page")
         button = gate_rect(page, GATE_COMMAND1)
         check(shot.count(button, (0, 0, 0)) == button[2] * button[3], "the button is still shown on the locked page")
+
+
+# ---- panel menu, About window, help, calendar ----
+
+MENU_SIZE_TWIPS = (2040, 2055)
+MENU_ENTRY_TOPS = {"パネル表示": 240, "詳細設定": 600, "アプリ情報": 960, "ヘルプドキュメント": 1320, "閉じる": 1680}
+ABOUT_CLIENT_TWIPS = (4635, 3270)
+
+
+def menu_entry_point(caption):
+    return round((-120 + 2235 / 2) / 15), round((MENU_ENTRY_TOPS[caption] + 375 / 2) / 15)
+
+
+def open_panel_menu(desk, clock, icon):
+    x, y, w, h = icon.geometry()
+    desk.click(x + w // 2, y + h // 2, 3)
+    size = tuple(round(t / 15) for t in MENU_SIZE_TWIPS)
+
+    def menu():
+        return [m for m in desk.search(name=tw.PROGRAM_TITLE, pid=clock.proc.pid)
+                if m.info() and (m.info()["width"], m.info()["height"]) == size]
+    return wait_until(menu, 5, "the panel menu")[0]
+
+
+def about_window(desk, clock):
+    found = [w for w in desk.search(name=tw.PROGRAM_TITLE, pid=clock.proc.pid)
+             if "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_types() and (w.info() or {}).get("width") == round(4635 / 15)]
+    return found[0] if found else None
+
+
+def about_point(about, left, top, width, height):
+    """A control of the About window, below its menu bar."""
+    _, _, _, client_height = about.geometry()
+    menu_bar = client_height - round(ABOUT_CLIENT_TWIPS[1] / 15)
+    return round((left + width / 2) / 15), menu_bar + round((top + height / 2) / 15)
+
+
+def recorded_urls(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as stream:
+        return stream.read().split()
+
+
+@scenario
+def panel_menu(args):
+    with desktop_for(args, "panel_menu", tray=True) as desk:
+        opened = desk.path("opened-urls.txt")
+        desk.stub_url_opener(opened)
+        clock = Clock(desk, args.tidewisp, lines=settings_lines())
+        clock.start()
+        clock.wait_shown()
+        icon = send_to_tray(desk, clock)
+
+        menu = open_panel_menu(desk, clock, icon)
+        x, y, w, h = menu.geometry()
+        # Lower right corner, 380 twips above the bottom edge: 1024 x 768 pixels are 15360 x 11520 twips.
+        check(x == 888 and abs(y - (11520 - 2055 - 380) / 15) <= 1, f"the panel menu opened at {x},{y}")
+        menu.click(*menu_entry_point("パネル表示"))
+        wait_until(lambda: clock.window.is_viewable(), 5, "パネル表示 to bring the clock back")
+        wait_until(lambda: not tray_icons(desk, clock) and not menu.is_viewable(), 5,
+                   "the icon and the menu to go")
+
+        icon = send_to_tray(desk, clock)
+        menu = open_panel_menu(desk, clock, icon)
+        menu.click(*menu_entry_point("閉じる"))
+        clock.answer(clock.box(tw.EXIT_CAPTION), "Escape")
+        wait_until(lambda: not menu.is_viewable(), 5, "No to close the panel menu")
+        check(clock.proc.poll() is None and not clock.window.is_viewable() and tray_icons(desk, clock),
+              "No to the exit question did not leave the clock in the tray")
+
+        menu = open_panel_menu(desk, clock, icon)
+        menu.click(*menu_entry_point("アプリ情報"))
+        about = wait_until(lambda: about_window(desk, clock), 5, "アプリ情報 to open the About window")
+        wait_until(lambda: not menu.is_viewable(), 5, "the menu to close after its choice")
+        check(not clock.window.is_viewable(), "アプリ情報 brought the clock back")
+
+        # The About window's help menu opens the help page shipped beside the program.
+        about.click(20, 8)
+        desk.key(about, "Down", "Return")
+        wait_until(lambda: recorded_urls(opened), 5, "the help document to be handed to the desktop")
+        help_page = os.path.join(clock.folder, "twhlp", "index.htm")
+        check(recorded_urls(opened) == ["file://" + help_page], f"the help opened {recorded_urls(opened)}")
+        wait_until(lambda: not about.is_viewable(), 5, "the About window to close after the help")
+
+        menu = open_panel_menu(desk, clock, icon)
+        menu.click(*menu_entry_point("閉じる"))
+        desk.key(clock.box(tw.EXIT_CAPTION), "Return")
+        check(clock.wait_ended() == 0, "閉じる and Yes did not end the program with status 0")
+
+
+@scenario
+def about_calendar(args):
+    with desktop_for(args, "about_calendar") as desk:
+        opened = desk.path("opened-urls.txt")
+        desk.stub_url_opener(opened)
+        clock = Clock(desk, args.tidewisp, lines=settings_lines())
+        clock.start()
+        clock.wait_shown()
+
+        clock.click_face(tw.LABEL7_GREY, button=3)
+        about = wait_until(lambda: about_window(desk, clock), 5, "the About window")
+        about.click(*about_point(about, 3900, 1740, 615, 255))  # 表示
+        wait_until(lambda: recorded_urls(opened), 5, "the support page to be opened")
+        check(recorded_urls(opened) == ["https://tidewisp.quillora.example/index.htm"],
+              f"表示 opened {recorded_urls(opened)}")
+        wait_until(lambda: not about.is_viewable(), 5, "表示 to close the About window")
+
+        calendar_caption = "Tidewisp  カレンダー"
+        clock.click_face(tw.LABEL4_DATE)
+        calendar = desk.wait_window(calendar_caption, pid=clock.proc.pid, what="the calendar")
+        x, y, w, h = calendar.geometry()
+        desk.click(x + w // 2, y + h // 2, 3)  # the right button's release closes it
+        wait_until(lambda: not calendar.is_viewable(), 5, "a right click to close the calendar")
+
+        clock.click_face(tw.LABEL4_DATE)
+        calendar = desk.wait_window(calendar_caption, pid=clock.proc.pid, what="the calendar again")
+        clock.click_face(tw.LABEL4_DATE)
+        wait_until(lambda: not calendar.is_viewable(), 5, "a second click on the date to close the calendar")
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
