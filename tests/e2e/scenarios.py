@@ -508,3 +508,78 @@ def about_calendar(args):
         clock.click_face(tw.LABEL4_DATE)
         wait_until(lambda: not calendar.is_viewable(), 5, "a second click on the date to close the calendar")
         check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+
+
+# ---- settings dialog ----
+
+FORM2_CAPTION = "設定 & アプリ情報"
+
+
+def twips_centre(left, top, width, height):
+    return round((left + width / 2) / 15), round((top + height / 2) / 15)
+
+
+def choose_in_list(desk, dialog, list_rect, text):
+    """Opens a drop-down list with the mouse and picks an item by typing it, as a user with a keyboard does."""
+    pid = int(dialog.prop("_NET_WM_PID").split("=")[-1])
+    before = set(desk.search(pid=pid))
+    dialog.click(*twips_centre(*list_rect))
+    popup = wait_until(lambda: set(desk.search(pid=pid)) - before, 5, f"the list to drop down for {text!r}").pop()
+    desk.xdotool("type", "--delay", "40", text)
+    desk.xdotool("key", "Return")
+    wait_until(lambda: not popup.is_viewable(), 5, f"the list to close on {text!r}")
+
+
+def replace_text(desk, dialog, box_rect, text):
+    dialog.click(*twips_centre(*box_rect))
+    desk.xdotool("key", "ctrl+a", "BackSpace")
+    desk.xdotool("type", "--delay", "15", text)
+
+
+@scenario
+def settings_dialog_alarm(args):
+    with desktop_for(args, "settings_dialog_alarm", sound=True) as desk:
+        tone = desk.path("chime.wav")
+        tone_seconds = 0.6
+        desk.run(["sox", "-n", "-r", "44100", "-c", "1", "-b", "16", tone, "synth", str(tone_seconds), "sine", "660",
+                  "vol", "0.5"])
+        recording = desk.path("sink.raw")
+        recorder = desk.spawn("parec", ["parec", "--device=e2e_sink.monitor", "--format=s16le", "--rate=44100",
+                                        "--channels=1", "--raw", "--latency-msec=20"], stdout_path=recording)
+        if tw.local_now().time() > datetime.time(23, 59, 45):
+            # Today's date goes into the alarm: let the day turn first.
+            wait_until(lambda: tw.local_now().time() < datetime.time(0, 1), 20, "midnight to pass")
+        clock = Clock(desk, args.tidewisp, lines=settings_lines())
+        clock.start()
+        clock.wait_shown()
+
+        clock.click_face(tw.LABEL7_GREY)
+        dialog = desk.wait_window(FORM2_CAPTION, pid=clock.proc.pid, what="the settings dialog")
+        narrow = dialog.geometry()[2]
+        dialog.click(*twips_centre(960, 1080, 2655, 195))  # アラームモード
+        wait_until(lambda: dialog.geometry()[2] > narrow + 200, 5, "the dialog to widen for alarm mode")
+        dialog.click(*twips_centre(4440, 3300, 3195, 255))  # 現在日時をアラーム設定する
+        replace_text(desk, dialog, (4620, 1260, 1935, 270), tone)
+        replace_text(desk, dialog, (4620, 1980, 2955, 315), "tea time")
+
+        alarm = tw.local_now().replace(microsecond=0) + datetime.timedelta(seconds=5)
+        choose_in_list(desk, dialog, (960, 1680, 675, 300), str(alarm.hour))
+        choose_in_list(desk, dialog, (1920, 1680, 675, 300), f"{alarm.minute:02d}")
+        choose_in_list(desk, dialog, (2880, 1680, 675, 300), f"{alarm.second:02d}")
+        dialog.click(*twips_centre(2160, 3180, 1275, 315))  # O K
+        wait_until(lambda: not dialog.is_viewable(), 5, "O K to close the dialog")
+
+        saved = tw.read_settings(clock.settings_path)
+        expected = settings_lines(mode="unnormal", alarm=alarm, message="tea time", sound=tone)
+        check(saved[2:] == expected[2:], f"O K saved {saved}, not {expected}")
+
+        form3 = desk.wait_window(tw.ALARM_REACHED_CAPTION, pid=clock.proc.pid, timeout=10, what="the alarm window")
+        lateness = (tw.local_now() - alarm).total_seconds()
+        check(-0.1 <= lateness < 1.5, f"the alarm window came {lateness:.2f} s after the alarm moment")
+        time.sleep(max(0.0, tone_seconds + 1.0 - lateness))
+        recorder.terminate()
+        recorder.wait(timeout=5)
+        heard = sound_span(desk, recording)
+        check(abs(heard["length"] - tone_seconds) < 0.06, f"the sink heard {heard['length']:.3f} s, not the tone")
+        form3.click(*alarm_window_ok())
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
