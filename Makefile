@@ -3,12 +3,13 @@
 # make fuzz : fuzz the settings decoder for FUZZ_SECONDS (clang, libFuzzer, ASan + UBSan)
 # make memcheck : every headless test once under valgrind memcheck (slow)
 # make package : install what is missing, build, make the Debian package $(BUILD)/tidewisp_*.deb
+# make screenshots : take the README's screenshots of the built programs into docs/screenshots/
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
 
-.PHONY: all deps build run test test-asan package fuzz fuzz-smoke memcheck clean
+.PHONY: all deps build run test test-asan package fuzz fuzz-smoke memcheck screenshots clean
 
 all: build
 
@@ -56,6 +57,9 @@ memcheck: build
 	cd $(BUILD) && QT_ENABLE_REGEXP_JIT=0 ctest -T memcheck -LE "no-asan|no-memcheck" -j $(JOBS) --output-on-failure \
 	  --overwrite MemoryCheckCommandOptions="--leak-check=full --errors-for-leak-kinds=definite --num-callers=40 \
 	  --child-silent-after-fork=yes"
+
+screenshots: build
+	@scripts/screenshots $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
