@@ -33,4 +33,11 @@ for needle in "<release version=\"$project_version\"" "<developer_name>Quillora<
     failures=1
   fi
 done
+# The screenshots are published from docs/screenshots/; a renamed picture would leave a dead link.
+while read -r url; do
+  if [[ $url != "$screenshots_url"* || ! -f $source_dir/docs/screenshots/${url#"$screenshots_url"} ]]; then
+    echo "screenshot not in docs/screenshots/: $url"
+    failures=1
+  fi
+done < <(grep -o '<image>[^<]*</image>' "$packaging_build_dir/$appstream_id.metainfo.xml" | sed 's/<[^>]*>//g')
 exit "$failures"
