@@ -10,8 +10,7 @@
 #include <cstring>
 #include <ctime>
 
-namespace
-{
+namespace {
 
 long long realtimeNs()
 {

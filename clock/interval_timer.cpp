@@ -5,8 +5,7 @@
 #include <QPointer>
 #include <algorithm>
 
-namespace tidewisp
-{
+namespace tidewisp {
 
 std::optional<int> delayToNextWakeup(int msInSecond, std::span<const WakeupDemand> timers, int marginMs)
 {

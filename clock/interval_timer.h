@@ -7,8 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace tidewisp
-{
+namespace tidewisp {
 
 class Platform;
 class SecondBoundary;

@@ -5,11 +5,9 @@
 
 #include <vector>
 
-namespace tidewisp
-{
+namespace tidewisp {
 
-namespace
-{
+namespace {
 
 bool hasPlainPixels(const QImage& image)
 {

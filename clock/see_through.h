@@ -6,8 +6,7 @@
 
 class QWidget;
 
-namespace tidewisp
-{
+namespace tidewisp {
 
 // The panel as the window shows it, drawn into an image of the window's size. Only the part inside the window
 // is drawn (the panel is wider than the window; the other face is never seen), and of that only `area` when

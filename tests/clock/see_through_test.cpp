@@ -7,8 +7,7 @@
 using namespace tidewisp;
 using namespace tidewisp::test;
 
-namespace
-{
+namespace {
 
 QImage wholePanel(Form1& form1)
 {
