@@ -4,12 +4,13 @@
 # make memcheck : every headless test once under valgrind memcheck (slow)
 # make package : install what is missing, build, make the Debian package $(BUILD)/tidewisp_*.deb
 # make screenshots : take the README's screenshots of the built programs into docs/screenshots/
+# make bench : measure the clock beside a bare Qt clock and xclock into bench/results/latest.md (~10 min)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
 
-.PHONY: all deps build run test test-asan package fuzz fuzz-smoke memcheck screenshots clean
+.PHONY: all deps build run test test-asan package fuzz fuzz-smoke memcheck screenshots bench clean
 
 all: build
 
@@ -60,6 +61,11 @@ memcheck: build
 
 screenshots: build
 	@scripts/screenshots $(BUILD)
+
+# BENCH_FLAGS=--quick tries the benchmark with short windows in about three minutes.
+bench: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target tidewisp tidewisp_reference_clock tidewisp_xwatch
+	python3 bench/run_bench.py --build $(BUILD) --out bench/results/latest.md $(BENCH_FLAGS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
