@@ -168,15 +168,28 @@ class Desktop:
         self._start_xvfb()
         self.run(["xsetroot", "-solid", self.root_colour])
         self.spawn("openbox", ["openbox", "--sm-disable"])
-        wait_until(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 10,
+        # The work area is announced once openbox has taken the screen over, after its check window.
+        wait_until(lambda: all(marker in self.run(["xprop", "-root"]).stdout
+                               for marker in ("_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA")), 10,
                    "openbox to manage the screen")
         if self.want_tray:
-            self.spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
-                                  "--height", "24", "--SetDockType", "true", "--transparent", "false",
-                                  "--expand", "true", "--padding", "0", "--margin", "0"])
-            wait_until(lambda: self.tray_panel(), 10, "trayer's panel")
+            self._start_trayer()
         if self.want_sound:
             self._start_pulseaudio()
+
+    def _start_trayer(self):
+        # A panel that maps while openbox is still settling can stay unmanaged and invisible: start it again.
+        for attempt in range(3):
+            proc = self.spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                                         "--height", "24", "--SetDockType", "true", "--transparent", "false",
+                                         "--expand", "true", "--padding", "0", "--margin", "0"])
+            try:
+                wait_until(lambda: self.tray_panel(), 5, "trayer's panel")
+                return
+            except ScenarioFailure:
+                stop_process(proc)
+                if attempt == 2:
+                    raise
 
     def _start_xvfb(self):
         read_end, write_end = os.pipe()

@@ -83,7 +83,11 @@ def drag(args):
     with desktop_for(args, "drag") as desk:
         clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
         clock.start()
-        clock.wait_shown()
+        window = clock.wait_shown()
+        # Known fault (see position_at_once): just after mapping the program may still take its place for 0,0,
+        # and a drag started then jumps by the window's own offset. Placing the window where it already is makes
+        # the window manager confirm the place to the program, so this scenario sees the drag alone.
+        desk.xdotool("windowmove", str(window.id), "400", "100")
         shot = wait_time_drawn(desk, clock, tw.shown_colour("2"))
         # The press must land on the text itself: the rest of the panel lets the click through to the desktop.
         glyphs = glyph_pixels(shot, clock.time_text_rect(), tw.shown_colour("2"))
