@@ -2,11 +2,10 @@
 
 namespace tidewisp {
 
-QString chooseSettingsFilePath(const QString& programFolder, bool programFolderWritable, bool fileInProgramFolder,
-                               const QString& userConfigFolder)
+QString chooseSettingsFilePath(const ProgramPlace& program, const QString& userConfigFolder)
 {
-    if (programFolderWritable || fileInProgramFolder)
-        return programFolder + u'/' + settingsFileName;
+    if (!program.installedSystemWide && (program.writable || program.holdsSettingsFile))
+        return program.folder + u'/' + settingsFileName;
     return userConfigFolder + QStringLiteral("/tidewisp/") + settingsFileName;
 }
 

@@ -6,9 +6,16 @@ namespace tidewisp {
 
 inline const QString settingsFileName = QStringLiteral("position.www");
 
-// A portable install keeps position.www beside the program; an installed program, whose folder the user
-// cannot write, keeps it in the user's configuration folder instead.
-QString chooseSettingsFilePath(const QString& programFolder, bool programFolderWritable, bool fileInProgramFolder,
-                               const QString& userConfigFolder);
+// A portable install keeps position.www beside the program. A program installed system-wide keeps it in each
+// user's configuration folder, even when run by someone who could write the program's folder (root), so that
+// one user's file never lands in a shared folder where the others could read but not save it.
+struct ProgramPlace {
+    QString folder;
+    bool installedSystemWide = false;
+    bool writable = false;
+    bool holdsSettingsFile = false;
+};
+
+QString chooseSettingsFilePath(const ProgramPlace& program, const QString& userConfigFolder);
 
 } // namespace tidewisp

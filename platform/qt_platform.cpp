@@ -25,9 +25,11 @@ namespace tidewisp {
 QtPlatform::QtPlatform()
 {
     const QString folder = programFolder();
-    settingsFilePath_ = chooseSettingsFilePath(folder, QFileInfo(folder).isWritable(),
-                                               QFileInfo::exists(folder + u'/' + settingsFileName),
-                                               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    const ProgramPlace place{folder, QFileInfo(folder).canonicalFilePath() ==
+                                         QFileInfo(QStringLiteral(TIDEWISP_BINDIR)).canonicalFilePath(),
+                             QFileInfo(folder).isWritable(), QFileInfo::exists(folder + u'/' + settingsFileName)};
+    settingsFilePath_ =
+        chooseSettingsFilePath(place, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 QtPlatform::~QtPlatform()

@@ -86,12 +86,18 @@ private slots:
 
     void settingsLiveBesideAPortableProgramOtherwiseInTheUsersConfig()
     {
-        const QString program = QStringLiteral("/opt/clock");
+        const QString portable = QStringLiteral("/opt/clock/position.www");
+        const QString perUser = QStringLiteral("/home/u/.config/tidewisp/position.www");
         const QString config = QStringLiteral("/home/u/.config");
-        QCOMPARE(chooseSettingsFilePath(program, true, false, config), QStringLiteral("/opt/clock/position.www"));
-        QCOMPARE(chooseSettingsFilePath(program, false, true, config), QStringLiteral("/opt/clock/position.www"));
-        QCOMPARE(chooseSettingsFilePath(program, false, false, config),
-                 QStringLiteral("/home/u/.config/tidewisp/position.www"));
+        const auto place = [](bool installed, bool writable, bool holdsFile) {
+            return ProgramPlace{QStringLiteral("/opt/clock"), installed, writable, holdsFile};
+        };
+        QCOMPARE(chooseSettingsFilePath(place(false, true, false), config), portable);
+        QCOMPARE(chooseSettingsFilePath(place(false, false, true), config), portable);
+        QCOMPARE(chooseSettingsFilePath(place(false, false, false), config), perUser);
+        // Root can write /usr/bin, and a stray file may already lie there: still each user's own folder.
+        QCOMPARE(chooseSettingsFilePath(place(true, true, false), config), perUser);
+        QCOMPARE(chooseSettingsFilePath(place(true, false, true), config), perUser);
     }
 };
 
