@@ -228,7 +228,9 @@ def alarm_ahead(args):
         form3 = desk.wait_window(tw.ALARM_REACHED_CAPTION, pid=clock.proc.pid, timeout=10, what="the alarm window")
         seen = tw.local_now()
         lateness = (seen - alarm).total_seconds()
-        check(-0.1 <= lateness < 1.5, f"the alarm window came {lateness:.2f} s after the alarm moment")
+        print(f"the alarm window was seen {lateness:.2f} s into the alarm second")
+        # In its second; a quarter second more for looking at the screen on a busy machine.
+        check(-0.1 <= lateness < 1.25, f"the alarm window came {lateness:.2f} s after the alarm moment")
         check("_NET_WM_STATE_ABOVE" in form3.net_wm_state(), "the alarm window is not kept above")
         stack = desk.stacking()
         check(stack.index(form3) > stack.index(holder), "the alarm window opened below another window")
@@ -294,11 +296,19 @@ def tray(args):
 
         icon = send_to_tray(desk, clock)
         x, y, w, h = icon.geometry()
-        # The tip: resting the pointer on the icon brings up a tooltip window of the program.
+        # The tip: resting the pointer on the icon brings up a tooltip window of the program. The tip text is
+        # set anew every second, which can take a tip down again: come back to the icon until one stays.
         others = set(desk.search(pid=clock.proc.pid))
-        desk.move_pointer(x + w // 2, y + h // 2)
-        desk.move_pointer(x + w // 2 + 1, y + h // 2)
-        tip = wait_until(lambda: [t for t in desk.search(pid=clock.proc.pid) if t not in others], 5, "the icon's tip")[0]
+        tip = None
+        for attempt in range(5):
+            desk.move_pointer(x + w // 2 + attempt % 2, y + h // 2)
+            try:
+                tip = wait_until(lambda: [t for t in desk.search(pid=clock.proc.pid) if t not in others], 2,
+                                 "the icon's tip")[0]
+                break
+            except AssertionError:
+                desk.move_pointer(x - 100, y - 100)
+        check(tip is not None, "resting the pointer on the icon brought no tip")
         check(tip.geometry()[2] > 30, "the icon's tip is empty")
 
         desk.click(x + w // 2, y + h // 2, 1)
