@@ -252,6 +252,24 @@ def alarm_ahead(args):
         check(tw.read_settings(clock.settings_path)[3] == "normal", "closing the alarm window did not end alarm mode")
 
 
+@scenario
+def alarm_beep(args):
+    """An alarm without a wave file beeps: the desktop's bell sound reaches the sound server."""
+    with desktop_for(args, "alarm_beep", sound=True) as desk:
+        recording = desk.path("sink.raw")
+        recorder = desk.spawn("parec", ["parec", "--device=e2e_sink.monitor", "--format=s16le", "--rate=44100",
+                                        "--channels=1", "--raw", "--latency-msec=20"], stdout_path=recording)
+        now = tw.local_now()
+        alarm = now.replace(microsecond=0) + datetime.timedelta(seconds=3 if now.microsecond > 500000 else 2)
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(mode="unnormal", alarm=alarm, message="beep"))
+        clock.start()
+        clock.wait_shown()
+        desk.wait_window(tw.ALARM_REACHED_CAPTION, pid=clock.proc.pid, timeout=10, what="the alarm window")
+        wait_until(lambda: os.path.getsize(recording) > 44100 * 2 and sound_span(desk, recording)["peak"] > 0.05, 5,
+                   "the beep to reach the sound server")
+        recorder.terminate()
+
+
 def sound_span(desk, raw_path):
     """Length between the first and last audible sample of a raw recording, and its peak level, by sox."""
     size = os.path.getsize(raw_path)
