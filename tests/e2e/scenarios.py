@@ -57,8 +57,8 @@ def start(args):
         for x, y in ((1, 1), (2, 28), (145, 2)):
             check(shot.pixel(400 + x, 100 + y) == root,
                   f"the panel at {x},{y} shows {shot.pixel(400 + x, 100 + y)}, not the desktop {root}")
-        glyphs = glyph_pixels(shot, clock.time_text_rect(), tw.shown_colour("2"))
-        check(all(shot.pixel(x, y) != root for x, y in glyphs[:5]), "the time text is see-through")
+        # The text itself is solid (wait_time_drawn found it in its colour); between its glyphs the desktop shows.
+        check(shot.count(clock.time_text_rect(), root) > 100, "the time display's background hides the desktop")
         check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
 
 
