@@ -1,6 +1,7 @@
 # make run  : install what is missing, build, start the clock
 # make test : install what is missing, build, run every test, then again under ASan + UBSan, then fuzz 60 s
-# make fuzz : fuzz the settings decoder for FUZZ_SECONDS (clang, libFuzzer, ASan + UBSan)
+# make fuzz : fuzz the settings decoder for FUZZ_SECONDS (clang, libFuzzer, ASan + UBSan), then make soak
+# make soak : the long reliability runs (10 000 kills of a saving clock)
 # make memcheck : every headless test once under valgrind memcheck (slow)
 # make package : install what is missing, build, make the Debian package $(BUILD)/tidewisp_*.deb
 # make screenshots : take the README's screenshots of the built programs into docs/screenshots/
@@ -10,7 +11,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
 
-.PHONY: all deps build run test test-asan package fuzz fuzz-smoke memcheck screenshots bench clean
+.PHONY: all deps build run test test-asan package fuzz fuzz-run fuzz-smoke soak memcheck screenshots bench clean
 
 all: build
 
@@ -41,8 +42,10 @@ package: deps $(BUILD)/build.ninja
 	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build $(BUILD) -j $(JOBS) --target package
 
+fuzz: fuzz-run soak
+
 # New inputs the fuzzer finds stay in the build folder; the seeds in $(FUZZ_DIR)/corpus are only read.
-fuzz: deps
+fuzz-run: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DTIDEWISP_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target settings_fuzzer
 	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/crashes
@@ -51,7 +54,12 @@ fuzz: deps
 	  $(FUZZ_BUILD)/corpus $(FUZZ_DIR)/corpus
 
 fuzz-smoke:
-	$(MAKE) fuzz FUZZ_SECONDS=60
+	$(MAKE) fuzz-run FUZZ_SECONDS=60
+
+# make test runs these shorter.
+soak: build
+	cd $(BUILD) && env $$(test -d /dev/shm && echo TMPDIR=/dev/shm) TIDEWISP_SAVE_KILLS=10000 \
+	  QT_QPA_PLATFORM=offscreen tests/reliability/crash_safe_save_test
 
 # Regular expressions without JIT: memcheck cannot follow generated code and reports it all.
 memcheck: build
