@@ -217,7 +217,8 @@ def make_programs(build, workdir, env):
     return [
         Program("reference", "Qt reference", "reference clock", [str(build / "bench" / "tidewisp_reference_clock")],
                 env),
-        Program("xclock", "xclock", "xclock", ["xclock", "-digital", "-update", "1"], env),
+        # Placed clear of the others, so that no window covers another while they run side by side.
+        Program("xclock", "xclock", "xclock", ["xclock", "-digital", "-update", "1", "-geometry", "+700+500"], env),
         tidewisp("clock", "Tidewisp clock", lambda: settings_lines(1500)),
         tidewisp("countdown", "Tidewisp countdown", week_ahead),
         tidewisp("tray", "Tidewisp tray", lambda: settings_lines(4500), to_tray=True),
