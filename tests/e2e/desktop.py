@@ -9,6 +9,7 @@ folders are private temporary folders.
 import ctypes
 import os
 import re
+import select
 import shutil
 import signal
 import struct
@@ -204,7 +205,8 @@ class Desktop:
             number = b""
             deadline = time.monotonic() + 15
             while not number.endswith(b"\n"):
-                check(time.monotonic() < deadline, "Xvfb did not report its display number")
+                left = deadline - time.monotonic()
+                check(left > 0 and select.select([read_end], [], [], left)[0], "Xvfb did not report its display number")
                 chunk = os.read(read_end, 32)
                 check(chunk, "Xvfb ended before it reported its display number")
                 number += chunk
