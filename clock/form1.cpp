@@ -191,8 +191,11 @@ void Form1::buildFace()
 
     // Alarm face, right half.
     Label8 = new FaceLabel(noAlarmText, Picture1);
-    placeLabel(Label8, twipsRect(3780, 180, 765, 345), Anchor::Left);
+    // Centred on its place, so that a long count ("123d 23h 59m 59s") spreads to both sides instead of
+    // running into the face buttons.
+    placeLabel(Label8, twipsRect(3780, 180, 765, 345), Anchor::Centre);
     Label8->setFont(faceFont(heavySans, 12));
+    Label8->setAlignment(Qt::AlignCenter);
     Label12 = makerLabel(2940, 615);
     Label2 = dateLabel(5100, 555);
     Label13 = squareButton(Picture1, 5220, 135, red, colourTip);
@@ -285,7 +288,8 @@ void Form1::setClockFontCentred()
 
 QPoint Form1::positionTwips() const
 {
-    return QPoint(x() * twipsPerPixel, y() * twipsPerPixel);
+    const QPoint where = isVisible() ? platform_.windowPosition(*this) : pos();
+    return QPoint(where.x() * twipsPerPixel, where.y() * twipsPerPixel);
 }
 
 // ---- Start-up and shut-down ----

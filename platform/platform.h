@@ -12,6 +12,8 @@
 // tests can set the time, answer message boxes and watch sounds and the tray.
 // The real implementation lives in QtPlatform; tests use FakePlatform.
 
+class QWidget;
+
 namespace tidewisp {
 
 // Message box styles and answers, with the numeric values the dialogs are written against.
@@ -76,6 +78,10 @@ public:
     virtual QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) = 0;
     // A font chooser preset with the given font; empty when cancelled.
     virtual std::optional<FontChoice> chooseFont(const FontChoice& preset) = 0;
+
+    // Where the window system has a visible top-level window right now, in logical pixels. Just after the window
+    // is mapped, Qt's own idea of the position can still be the window manager's frame-relative 0,0.
+    virtual QPoint windowPosition(const QWidget& window) const = 0;
 
     // Geometry of the primary screen, in logical pixels.
     virtual QRect primaryScreenGeometry() const = 0;

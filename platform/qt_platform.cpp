@@ -18,7 +18,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <QWindow>
+
+#include <cstdlib>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace tidewisp {
 
@@ -174,6 +178,23 @@ std::optional<FontChoice> QtPlatform::chooseFont(const FontChoice& preset)
     if (!ok)
         return std::nullopt;
     return FontChoice{chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic()};
+}
+
+QPoint QtPlatform::windowPosition(const QWidget& window) const
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !window.windowHandle() || !window.windowHandle()->handle())
+        return window.pos();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const auto cookie = xcb_translate_coordinates(connection, static_cast<xcb_window_t>(window.winId()), root, 0, 0);
+    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(connection, cookie, nullptr);
+    if (!reply)
+        return window.pos();
+    const qreal ratio = window.devicePixelRatioF();
+    const QPoint where(qRound(reply->dst_x / ratio), qRound(reply->dst_y / ratio));
+    std::free(reply);
+    return where;
 }
 
 QRect QtPlatform::primaryScreenGeometry() const

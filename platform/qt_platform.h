@@ -27,6 +27,7 @@ public:
     void openUrl(const QUrl& url) override;
     QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) override;
     std::optional<FontChoice> chooseFont(const FontChoice& preset) override;
+    QPoint windowPosition(const QWidget& window) const override;
     QRect primaryScreenGeometry() const override;
     TrayIconBackend& trayIcon() override;
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <QWidget>
 
 namespace tidewisp::test {
 
@@ -93,6 +94,11 @@ std::optional<FontChoice> FakePlatform::chooseFont(const FontChoice& preset)
     const auto chosen = chosenFonts.front();
     chosenFonts.pop_front();
     return chosen;
+}
+
+QPoint FakePlatform::windowPosition(const QWidget& window) const
+{
+    return window.pos();
 }
 
 QByteArray settingsFileBytes(const QStringList& lines)

@@ -87,6 +87,7 @@ public:
     void openUrl(const QUrl& url) override { openedUrls << url; }
     QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) override;
     std::optional<FontChoice> chooseFont(const FontChoice& preset) override;
+    QPoint windowPosition(const QWidget& window) const override;
     QRect primaryScreenGeometry() const override { return screen; }
     TrayIconBackend& trayIcon() override { return tray; }
 };
