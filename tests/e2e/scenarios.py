@@ -78,32 +78,55 @@ def colour(args):
         check(tw.read_settings(clock.settings_path)[2] == "3", "the new colorIndex was not saved")
 
 
+def drag_time_by(desk, clock, dx, dy):
+    """Presses on the time text and moves the mouse by dx, dy in ten steps; returns where the press was."""
+    shot = wait_time_drawn(desk, clock, tw.shown_colour("2"))
+    # The press must land on the text itself: the rest of the panel lets the click through to the desktop.
+    glyphs = glyph_pixels(shot, clock.time_text_rect(), tw.shown_colour("2"))
+    x, y = glyphs[len(glyphs) // 2]
+    desk.move_pointer(x, y)
+    desk.xdotool("mousedown", "1")
+    for step in range(1, 11):
+        desk.move_pointer(x + dx * step // 10, y + dy * step // 10)
+    desk.xdotool("mouseup", "1")
+
+
 @scenario
 def drag(args):
     with desktop_for(args, "drag") as desk:
         clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
         clock.start()
         window = clock.wait_shown()
-        # Known fault (see position_at_once): just after mapping the program may still take its place for 0,0,
-        # and a drag started then jumps by the window's own offset. Placing the window where it already is makes
-        # the window manager confirm the place to the program, so this scenario sees the drag alone.
+        # Known fault (see drag_at_once): just after mapping the program may still take its place for 0,0, and a
+        # drag started then jumps by the window's own offset. Placing the window where it already is makes the
+        # window manager confirm the place to the program, so this scenario sees the drag alone.
         desk.xdotool("windowmove", str(window.id), "400", "100")
-        shot = wait_time_drawn(desk, clock, tw.shown_colour("2"))
-        # The press must land on the text itself: the rest of the panel lets the click through to the desktop.
-        glyphs = glyph_pixels(shot, clock.time_text_rect(), tw.shown_colour("2"))
-        x, y = glyphs[len(glyphs) // 2]
-
-        desk.move_pointer(x, y)
-        desk.xdotool("mousedown", "1")
-        for step in range(1, 11):
-            desk.move_pointer(x + 10 * step, y + 5 * step)
-        desk.xdotool("mouseup", "1")
+        drag_time_by(desk, clock, 100, 50)
         wait_until(lambda: clock.window.geometry()[:2] == (500, 150), 5,
                    "the window to follow the mouse by 100, 50 pixels")
 
         check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
         lines = tw.read_settings(clock.settings_path)
         check(lines[:2] == [" 2250 ", " 7500 "], f"the new position was saved as {lines[:2]}")
+
+
+@scenario
+def drag_at_once(args):
+    """A drag started as soon as the clock shows moves it by the mouse's way, not by its own offset as well."""
+    with desktop_for(args, "drag_at_once") as desk:
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
+        for attempt in range(6):
+            clock.write_settings(settings_lines(top=1500, left=6000))
+            clock.proc = None
+            clock.start(label=f"tidewisp-{attempt}")
+            clock.wait_shown()
+            drag_time_by(desk, clock, 100, 50)
+            try:
+                wait_until(lambda: clock.window.geometry()[:2] == (500, 150), 3, "the drag")
+            except AssertionError:
+                raise AssertionError(f"attempt {attempt}: a drag by 100, 50 right after the start took the window "
+                                     f"from 400,100 to {clock.window.geometry()[:2]}") from None
+            check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
 
 
 @scenario
