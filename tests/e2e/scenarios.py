@@ -337,15 +337,20 @@ def tray(args):
 
         icon = send_to_tray(desk, clock)
         x, y, w, h = icon.geometry()
-        # The tip: resting the pointer on the icon brings up a tooltip window of the program. The tip text is
-        # set anew every second, which can take a tip down again: come back to the icon until one stays.
-        others = set(desk.search(pid=clock.proc.pid))
+        # The tip: resting the pointer on the icon brings up a tooltip window of the program next to the icon.
+
+        def tip_at_icon():
+            for window in desk.search(pid=clock.proc.pid):
+                info = window.info()
+                if info and "_NET_WM_WINDOW_TYPE_TOOLTIP" in window.window_types() and abs(info["y"] - y) < 60:
+                    return window
+            return None
+
         tip = None
-        for attempt in range(5):
+        for attempt in range(4):
             desk.move_pointer(x + w // 2 + attempt % 2, y + h // 2)
             try:
-                tip = wait_until(lambda: [t for t in desk.search(pid=clock.proc.pid) if t not in others], 2,
-                                 "the icon's tip")[0]
+                tip = wait_until(tip_at_icon, 2, "the icon's tip")
                 break
             except AssertionError:
                 desk.move_pointer(x - 100, y - 100)
