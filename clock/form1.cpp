@@ -624,6 +624,16 @@ void Form1::ZIconTray1_IconMouse(int button)
         forms_.form7.show();
 }
 
+void Form1::confirmPlace()
+{
+    QWindow* window = windowHandle();
+    if (!window || !isVisible())
+        return;
+    const QPoint real = platform_.windowPosition(*this);
+    if (window->position() != real || pos() != real)
+        window->setPosition(real);
+}
+
 void Form1::startDrag(QWidget* handle)
 {
     if (windowHandle() && windowHandle()->startSystemMove())
@@ -711,6 +721,11 @@ void Form1::showEvent(QShowEvent* event)
     // Shaped before it is mapped, so the key colour never flashes up; the texts may have changed while hidden.
     maskDirty_ = rect();
     updateSeeThroughMask();
+    // While the window manager frames a newly mapped window, Qt can take the frame-relative 0,0 for our place. A
+    // drag starts from that place and would jump by the window's own offset, so once the window is framed, make
+    // sure Qt holds the place the window really has.
+    for (const int delay : {50, 300, 1500})
+        QTimer::singleShot(delay, this, &Form1::confirmPlace);
 }
 
 void Form1::updateSeeThroughMask()

@@ -117,6 +117,7 @@ private:
     void scheduleMaskUpdate();
     void scheduleMaskUpdate(const QRegion& area);
     void startDrag(QWidget* handle);
+    void confirmPlace();
     void raiseAlarm();
     void reportRaiseFailure();
     void endAfterSave();

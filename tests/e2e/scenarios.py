@@ -97,9 +97,8 @@ def drag(args):
         clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
         clock.start()
         window = clock.wait_shown()
-        # Known fault (see drag_at_once): just after mapping the program may still take its place for 0,0, and a
-        # drag started then jumps by the window's own offset. Placing the window where it already is makes the
-        # window manager confirm the place to the program, so this scenario sees the drag alone.
+        # The window manager places the window once more where it already is; the drag must start from there.
+        # (A drag right after the start, with no such help, is drag_at_once.)
         desk.xdotool("windowmove", str(window.id), "400", "100")
         drag_time_by(desk, clock, 100, 50)
         wait_until(lambda: clock.window.geometry()[:2] == (500, 150), 5,
