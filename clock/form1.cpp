@@ -42,6 +42,7 @@ enum class Anchor { Left, Centre, Right };
 
 const char* const designRectProperty = "tidewispDesignRect";
 const char* const anchorProperty = "tidewispAnchor";
+const char* const fitPendingProperty = "tidewispFitPending";
 
 constexpr int standardFaceLeft = -60;
 constexpr int alarmFaceLeft = -2895;
@@ -227,6 +228,13 @@ void Form1::fitLabel(QLabel* label)
     const QRect design = label->property(designRectProperty).toRect();
     if (!design.isValid())
         return;
+    // A label on the half of the panel outside the window is measured when that half comes into view: measuring
+    // loads its font, and a clock that never shows the alarm face need not load the alarm face's fonts.
+    if (label->parentWidget() == Picture1 && !design.translated(Picture1->pos()).intersects(rect())) {
+        label->setProperty(fitPendingProperty, true);
+        return;
+    }
+    label->setProperty(fitPendingProperty, QVariant());
     const QSize wanted = label->sizeHint();
     const int width = std::max(design.width(), wanted.width());
     const int height = std::max(design.height(), wanted.height());
@@ -449,9 +457,18 @@ void Form1::nextColor()
     scheduleMaskUpdate();
 }
 
+void Form1::fitPendingLabels()
+{
+    for (QLabel* label : Picture1->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->property(fitPendingProperty).toBool())
+            fitLabel(label);
+    }
+}
+
 void Form1::Check1_Click()
 {
     Picture1->move(px(alarmFaceLeft), Picture1->y());
+    fitPendingLabels();
     Check1->setChecked(false);
     setCaption(Label8, noAlarmText);
     scheduleMaskUpdate();
@@ -460,6 +477,7 @@ void Form1::Check1_Click()
 void Form1::Check2_Click()
 {
     Picture1->move(px(standardFaceLeft), Picture1->y());
+    fitPendingLabels();
     Check2->setChecked(true);
     scheduleMaskUpdate();
 }

@@ -110,6 +110,7 @@ protected:
 private:
     void buildFace();
     void fitLabel(QLabel* label);
+    void fitPendingLabels();
     void restoreColor(const QString& savedLine);
     void nextColor();
     void startClockMode();
