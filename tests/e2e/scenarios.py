@@ -178,6 +178,21 @@ def second_instance(args):
 
 
 @scenario
+def first_start(args):
+    """No settings file yet: the clock shows near the top right corner, and the exit writes a whole file."""
+    with desktop_for(args, "first_start") as desk:
+        clock = Clock(desk, args.tidewisp)
+        clock.start()
+        window = clock.wait_shown()
+        x, y, w, h = window.geometry()
+        check(1024 - 300 <= x and x + w <= 1024 and 0 <= y < 100, f"the first clock shows at {x},{y}")
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+        lines = tw.read_settings(clock.settings_path)
+        check(lines[:2] == [tw.position_text(y * 15), tw.position_text(x * 15)] and lines[3] == "normal",
+              f"the first exit wrote {lines}")
+
+
+@scenario
 def cp932_file(args):
     with desktop_for(args, "cp932_file") as desk:
         lines = settings_lines(color_index="7", message="会議の時間です（第２会議室）", clock_font="ＭＳ Ｐゴシック",
