@@ -4,6 +4,7 @@ what the screen and the settings file show."""
 import datetime
 import os
 import re
+import shutil
 import time
 
 import clock as tw
@@ -20,6 +21,8 @@ def scenario(function):
 
 def desktop_for(args, name, **options):
     artifacts = os.path.join(args.artifacts, name) if args.artifacts else None
+    if artifacts:
+        shutil.rmtree(artifacts, ignore_errors=True)  # what is there belongs to an earlier run
     return Desktop(name, artifacts=artifacts, **options)
 
 
