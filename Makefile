@@ -1,7 +1,7 @@
 # make run  : install what is missing, build, start the clock
 # make test : install what is missing, build, run every test, then again under ASan + UBSan, then fuzz 60 s
 # make fuzz : fuzz the settings decoder for FUZZ_SECONDS (clang, libFuzzer, ASan + UBSan), then make soak
-# make soak : the long reliability runs (10 000 kills of a saving clock)
+# make soak : the long reliability runs: 10 000 kills of a saving clock, 10 000 wrong Wardpage passwords (~20 min)
 # make memcheck : every headless test once under valgrind memcheck (slow)
 # make package : install what is missing, build, make the Debian package $(BUILD)/tidewisp_*.deb
 # make screenshots : take the README's screenshots of the built programs into docs/screenshots/
@@ -60,6 +60,8 @@ fuzz-smoke:
 soak: build
 	cd $(BUILD) && env $$(test -d /dev/shm && echo TMPDIR=/dev/shm) TIDEWISP_SAVE_KILLS=10000 \
 	  QT_QPA_PLATFORM=offscreen tests/reliability/crash_safe_save_test
+	cd $(BUILD) && WARDPAGE_WRONG_ATTEMPTS=10000 QTEST_FUNCTION_TIMEOUT=7200000 QT_QPA_PLATFORM=offscreen \
+	  tests/reliability/wardpage_abuse_test
 
 # Regular expressions without JIT: memcheck cannot follow generated code and reports it all.
 memcheck: build

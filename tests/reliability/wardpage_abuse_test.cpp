@@ -1,0 +1,142 @@
+// Wardpage under abuse: wrong passwords on page after fresh page, megabyte passwords, and pages created and
+// released by the thousand through the library's entry points. Links nothing of the clock.
+
+#include "password_check.h"
+#include "user_document1.h"
+#include "wardpage.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <dlfcn.h>
+
+using namespace wardpage;
+
+namespace
+{
+
+const QString password = QStringLiteral("pjumskjgip");
+
+int fromEnvironment(const char* name, int fallback)
+{
+    bool ok = false;
+    const int wanted = qEnvironmentVariableIntValue(name, &ok);
+    return ok && wanted > 0 ? wanted : fallback;
+}
+
+// A page whose desktop is replaced: opened addresses and boxes are counted, nothing is shown.
+struct GatePage {
+    UserDocument1 page;
+    int opened = 0;
+    int boxes = 0;
+
+    GatePage()
+    {
+        page.openUrl = [this](const QUrl&) { ++opened; };
+        page.showMessage = [this](const QString&) { ++boxes; };
+    }
+
+    void confirm(const QString& typed)
+    {
+        page.Text1->setText(typed);
+        page.Command1_Click();
+    }
+};
+
+template <typename Function> Function entryPoint(void* library, const char* name)
+{
+    void* address = dlsym(library, name);
+    if (address == nullptr)
+        qFatal("missing entry point %s", name);
+    return reinterpret_cast<Function>(address);
+}
+
+} // namespace
+
+class WardpageAbuseTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Each fresh page takes three wrong passwords and locks; on a locked page nothing a visitor can do with the
+    // keyboard or the mouse opens the support page, not even the right password. Every wrong check hashes
+    // (about a tenth of a second), so the default here is 60 attempts; WARDPAGE_WRONG_ATTEMPTS=10000 runs the
+    // long form (make soak).
+    void wrongAttemptsOnFreshPagesNeverOpenAndEveryPageLocks()
+    {
+        const int attempts = fromEnvironment("WARDPAGE_WRONG_ATTEMPTS", 60);
+        int made = 0;
+        int pages = 0;
+        while (made < attempts) {
+            GatePage gate;
+            gate.page.show();
+            ++pages;
+            for (int i = 0; i < 3 && made < attempts; ++i, ++made)
+                gate.confirm(QStringLiteral("guess %1").arg(made));
+            if (gate.page.failureCount() < 3)
+                break;
+            QVERIFY(gate.page.Text1->isHidden());
+            QVERIFY(gate.page.Command1->isHidden());
+
+            QTest::keyClicks(&gate.page, password);
+            QTest::keyClick(&gate.page, Qt::Key_Return);
+            QTest::mouseClick(&gate.page, Qt::LeftButton, {}, gate.page.Command1->geometry().center());
+            QCOMPARE(gate.opened, 0);
+            QCOMPARE(gate.page.failureCount(), 3);
+            QCOMPARE(gate.boxes, 4);
+        }
+        qInfo("%d wrong attempts on %d fresh pages", made, pages);
+    }
+
+    // A megabyte pasted or pushed into the box is a wrong password at once: no hashing, no stall.
+    void megabytePasswordsAreWrongAtOnce()
+    {
+        const QString megabyte(1 << 20, u'p');
+        QElapsedTimer timing;
+        timing.start();
+        QVERIFY(!isGatePassword(megabyte));
+        QVERIFY(!isGatePassword(password + megabyte));
+        QVERIFY(!isGatePassword(QString(1 << 20, u'字')));
+        QVERIFY(timing.elapsed() < 1000);
+
+        GatePage gate;
+        gate.confirm(password + megabyte);
+        gate.confirm(megabyte);
+        gate.confirm(QString(1 << 20, u'\0'));
+        QCOMPARE(gate.opened, 0);
+        QCOMPARE(gate.page.failureCount(), 3);
+        QVERIFY(gate.page.Command1->isHidden());
+    }
+
+    // Pages created and released through the entry points, as a browser does on every visit: no object stays
+    // alive, so the library may be unloaded afterwards.
+    void tenThousandFreshPagesThroughTheLibrary()
+    {
+        void* library = dlopen(WARDPAGE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+        QVERIFY2(library, dlerror());
+        const auto getClassObject = entryPoint<DllGetClassObjectFunction>(library, "DllGetClassObject");
+        const auto canUnloadNow = entryPoint<DllCanUnloadNowFunction>(library, "DllCanUnloadNow");
+        ClassFactory* factory = nullptr;
+        QCOMPARE(getClassObject(&UserDocument1ClassId, &factory), Result::Ok);
+        QVERIFY(factory);
+        const int pages = fromEnvironment("WARDPAGE_FRESH_PAGES", 10000);
+        for (int i = 0; i < pages; ++i) {
+            Page* page = nullptr;
+            QCOMPARE(factory->createInstance(&page), Result::Ok);
+            QVERIFY(page && page->widget());
+            if (i % 100 == 0) {
+                page->widget()->show();
+                QCoreApplication::processEvents();
+            }
+            QCOMPARE(page->release(), 0u);
+        }
+        factory->release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(canUnloadNow(), Result::MayUnload);
+        dlclose(library);
+    }
+};
+
+QTEST_MAIN(WardpageAbuseTest)
+#include "wardpage_abuse_test.moc"
