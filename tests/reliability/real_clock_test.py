@@ -67,12 +67,13 @@ def simultaneous_starts(args):
         for round_number in range(args.rounds):
             gate = desk.path(f"gate-{round_number}")
             os.mkfifo(gate)
-            # Both wait on the same pipe and exec the program when it closes.
+            # Both wait for a line on the same pipe, then exec the program. Held open for reading and writing, the
+            # pipe never blocks its opener, and a start that opens it late still finds its line waiting.
+            gate_fd = os.open(gate, os.O_RDWR)
             procs = [desk.spawn(f"start-{round_number}-{n}",
                                 ["sh", "-c", 'read _ < "$1"; exec "$2"', "sh", gate, clock.binary], cwd=clock.folder)
                      for n in range(2)]
-            with open(gate, "w"):
-                pass
+            os.write(gate_fd, b"go\ngo\n")
 
             def settled():
                 shown = [p for p in procs if clock_shown(desk, p.pid)]
@@ -89,6 +90,7 @@ def simultaneous_starts(args):
             check(shown[0].poll() is None, "the clock that won ended")
             shown[0].terminate()
             shown[0].wait(timeout=10)
+            os.close(gate_fd)
         print(f"{args.rounds} rounds: exactly one clock each time")
 
 
