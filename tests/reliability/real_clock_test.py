@@ -99,7 +99,8 @@ def stall_across_alarm(args):
     """SIGSTOP across the alarm second for 3 s: on SIGCONT the alarm still rings (late), with no 'passed' box."""
     with Desktop("stall_across_alarm") as desk:
         now = tw.local_now()
-        alarm = now.replace(microsecond=0) + datetime.timedelta(seconds=6)
+        # Room for a slow start on a busy machine: the clock must be up before it is stopped.
+        alarm = now.replace(microsecond=0) + datetime.timedelta(seconds=10)
         clock = Clock(desk, args.tidewisp, lines=settings_lines(mode="unnormal", alarm=alarm, message="stalled"))
         proc = clock.start()
         clock.wait_shown()
