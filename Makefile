@@ -10,6 +10,9 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 1800
+FUZZ_DIR = tests/reliability/fuzz
 
 .PHONY: all deps build run test test-asan package fuzz fuzz-run fuzz-smoke soak memcheck screenshots bench clean
 
