@@ -246,7 +246,8 @@ void Form1::fitLabel(QLabel* label)
         rect.moveCenter(QPoint(design.center().x(), rect.center().y()));
         break;
     case Anchor::Right:
-        rect.moveRight(design.right());
+        // The date box's design edge lies a pixel past the window's edge; keep its last letter whole.
+        rect.moveRight(design.right() - 1);
         break;
     }
     if (label->geometry() != rect)

@@ -99,10 +99,7 @@ def drag(args):
     with desktop_for(args, "drag") as desk:
         clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
         clock.start()
-        window = clock.wait_shown()
-        # The window manager places the window once more where it already is; the drag must start from there.
-        # (A drag right after the start, with no such help, is drag_at_once.)
-        desk.xdotool("windowmove", str(window.id), "400", "100")
+        clock.wait_shown()
         drag_time_by(desk, clock, 100, 50)
         wait_until(lambda: clock.window.geometry()[:2] == (500, 150), 5,
                    "the window to follow the mouse by 100, 50 pixels")
