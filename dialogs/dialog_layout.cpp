@@ -37,4 +37,28 @@ void placeAt(QWidget* control, int left, int top, int width, int height)
     control->setGeometry(rect);
 }
 
+QLabel* addLabel(QWidget* parent, const QString& text, int left, int top, int width, int height)
+{
+    auto* label = new QLabel(text, parent);
+    placeAt(label, left, top, width, height);
+    return label;
+}
+
+QLabel* addNote(QWidget* parent, const QString& text, int left, int top, int width, int height)
+{
+    auto* note = new QLabel(text, parent);
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    placeAt(note, left, top, width, height);
+    return note;
+}
+
+QPushButton* addButton(QWidget* parent, const QString& text, int left, int top, int width, int height)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setAutoDefault(false);
+    placeAt(button, left, top, width, height);
+    return button;
+}
+
 } // namespace tidewisp

@@ -1,5 +1,8 @@
 #pragma once
 
+class QLabel;
+class QPushButton;
+class QString;
 class QWidget;
 
 namespace tidewisp
@@ -10,5 +13,12 @@ namespace tidewisp
 // one-line label, check box or option button grows to the right and evenly up and down, and a word-wrapped
 // label grows downwards.
 void placeAt(QWidget* control, int left, int top, int width, int height);
+
+// Controls made and placed in one step.
+QLabel* addLabel(QWidget* parent, const QString& text, int left, int top, int width, int height);
+// A label whose text wraps onto as many lines as it needs.
+QLabel* addNote(QWidget* parent, const QString& text, int left, int top, int width, int height);
+// A push button that Enter in a text box does not press.
+QPushButton* addButton(QWidget* parent, const QString& text, int left, int top, int width, int height);
 
 } // namespace tidewisp

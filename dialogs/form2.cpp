@@ -74,17 +74,6 @@ Form2::Form2(Forms& forms) : forms_(forms)
 
 void Form2::buildControls()
 {
-    const auto label = [this](const QString& text, int left, int top, int width, int height) {
-        auto* made = new QLabel(text, this);
-        placeAt(made, left, top, width, height);
-        return made;
-    };
-    const auto button = [this](const QString& text, int left, int top, int width, int height) {
-        auto* made = new QPushButton(text, this);
-        made->setAutoDefault(false);
-        placeAt(made, left, top, width, height);
-        return made;
-    };
     const auto pathBox = [this](int left, int top, int width, int height) {
         auto* box = new QLineEdit(this);
         placeAt(box, left, top, width, height);
@@ -97,7 +86,7 @@ void Form2::buildControls()
     Label2->setFont(heading);
     placeAt(Label2, 0, 180, 3015, 330);
 
-    Label5 = label(QStringLiteral("モード切替"), 120, 780, 825, 180);
+    Label5 = addLabel(this, QStringLiteral("モード切替"), 120, 780, 825, 180);
     Option2 = new QRadioButton(QStringLiteral("標準時計モード"), this);
     placeAt(Option2, 960, 780, 2655, 195);
     Option1 = new QRadioButton(QStringLiteral("アラームモード"), this);
@@ -112,44 +101,42 @@ void Form2::buildControls()
 
     Combo1 = timeList(this, hourItems());
     placeAt(Combo1, 960, 1680, 675, 300);
-    Label4 = label(QStringLiteral("時"), 1680, 1800, 180, 180);
+    Label4 = addLabel(this, QStringLiteral("時"), 1680, 1800, 180, 180);
     Combo2 = timeList(this, minuteSecondItems());
     placeAt(Combo2, 1920, 1680, 675, 300);
-    Label6 = label(QStringLiteral("分"), 2640, 1800, 180, 180);
+    Label6 = addLabel(this, QStringLiteral("分"), 2640, 1800, 180, 180);
     Combo3 = timeList(this, minuteSecondItems());
     placeAt(Combo3, 2880, 1680, 675, 300);
-    Label7 = label(QStringLiteral("秒"), 3600, 1800, 180, 180);
+    Label7 = addLabel(this, QStringLiteral("秒"), 3600, 1800, 180, 180);
 
-    Label12 = label(QStringLiteral("時報設定"), 120, 2340, 720, 180);
+    Label12 = addLabel(this, QStringLiteral("時報設定"), 120, 2340, 720, 180);
     Check1 = new QCheckBox(QStringLiteral("時報設定　（00＆30）"), this);
     placeAt(Check1, 960, 2340, 2055, 195);
-    Label13 = label(QStringLiteral("時報音"), 120, 2640, 540, 180);
+    Label13 = addLabel(this, QStringLiteral("時報音"), 120, 2640, 540, 180);
     Text3 = pathBox(960, 2640, 1935, 270);
-    Command6 = button(QStringLiteral("..."), 2940, 2640, 315, 255);
-    Command5 = button(QStringLiteral("再生"), 3300, 2640, 615, 255);
+    Command6 = addButton(this, QStringLiteral("..."), 2940, 2640, 315, 255);
+    Command5 = addButton(this, QStringLiteral("再生"), 3300, 2640, 615, 255);
 
-    Command7 = button(QStringLiteral("フォント設定"), 600, 3180, 1275, 315);
-    Command1 = button(QStringLiteral("O K"), 2160, 3180, 1275, 315);
+    Command7 = addButton(this, QStringLiteral("フォント設定"), 600, 3180, 1275, 315);
+    Command1 = addButton(this, QStringLiteral("O K"), 2160, 3180, 1275, 315);
 
-    Label14 = label(QStringLiteral("アラーム設定"), 4140, 420, 3675, 270);
-    Label3 = label(makerName, 5220, 0, 2520, 270);
-    Label9 = label(QStringLiteral("サウンド設定(設定日時になった時再生します)"), 4200, 780, 3480, 180);
-    Label10 = label(QStringLiteral("Waveファイル選択"), 4620, 1080, 1380, 180);
+    Label14 = addLabel(this, QStringLiteral("アラーム設定"), 4140, 420, 3675, 270);
+    Label3 = addLabel(this, makerName, 5220, 0, 2520, 270);
+    Label9 = addLabel(this, QStringLiteral("サウンド設定(設定日時になった時再生します)"), 4200, 780, 3480, 180);
+    Label10 = addLabel(this, QStringLiteral("Waveファイル選択"), 4620, 1080, 1380, 180);
     Text1 = pathBox(4620, 1260, 1935, 270);
-    Command2 = button(QStringLiteral("..."), 6600, 1260, 315, 255);
-    Command3 = button(QStringLiteral("再生"), 6960, 1260, 615, 255);
-    Label11 = label(QStringLiteral("設定日時になった時に表示するメッセージ"), 4200, 1740, 3180, 180);
+    Command2 = addButton(this, QStringLiteral("..."), 6600, 1260, 315, 255);
+    Command3 = addButton(this, QStringLiteral("再生"), 6960, 1260, 615, 255);
+    Label11 = addLabel(this, QStringLiteral("設定日時になった時に表示するメッセージ"), 4200, 1740, 3180, 180);
     Text2 = pathBox(4620, 1980, 2955, 315);
 
-    Label8 = new QLabel(
+    Label8 = addNote(
+        this,
         QStringLiteral("　標準時計モードとアラームモードに切り替えることができます。アラームモードの場合、現在の"
                        "時点から指定した日時まであとどのくらいの時間があるかを表示します。"),
-        this);
-    Label8->setWordWrap(true);
-    Label8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    placeAt(Label8, 4320, 2400, 3375, 795);
+        4320, 2400, 3375, 795);
 
-    Command4 = button(QStringLiteral("現在日時をアラーム設定する"), 4440, 3300, 3195, 255);
+    Command4 = addButton(this, QStringLiteral("現在日時をアラーム設定する"), 4440, 3300, 3195, 255);
     Command4->setToolTip(QStringLiteral("数分・数時間後のアラーム設定の場合は、このボタンで現在の日時を取得すると容易に"
                                         "日時変更が可能です。"));
 

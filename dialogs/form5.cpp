@@ -25,51 +25,38 @@ Form5::Form5(Forms& forms) : forms_(forms)
 
 void Form5::buildControls()
 {
-    const auto label = [this](const QString& text, int left, int top, int width, int height) {
-        auto* made = new QLabel(text, this);
-        placeAt(made, left, top, width, height);
-        return made;
-    };
     const auto box = [this](int left, int top, int width, int height) {
         auto* made = new QLineEdit(this);
         made->setReadOnly(true);
         placeAt(made, left, top, width, height);
         return made;
     };
-    const auto button = [this](const QString& text, int left, int top, int width, int height) {
-        auto* made = new QPushButton(text, this);
-        made->setAutoDefault(false);
-        placeAt(made, left, top, width, height);
-        return made;
-    };
 
-    Label1 = label(QStringLiteral("標準時計のフォント"), 540, 180, 1470, 180);
+    Label1 = addLabel(this, QStringLiteral("標準時計のフォント"), 540, 180, 1470, 180);
     Text1 = box(540, 360, 2355, 270);
-    Command1 = button(QStringLiteral("..."), 2940, 360, 255, 255);
-    Label3 = label(QStringLiteral("サイズ"), 540, 720, 510, 180);
+    Command1 = addButton(this, QStringLiteral("..."), 2940, 360, 255, 255);
+    Label3 = addLabel(this, QStringLiteral("サイズ"), 540, 720, 510, 180);
     Text3 = box(1260, 660, 1635, 270);
-    Label4 = label(QStringLiteral("スタイル"), 540, 960, 630, 180);
+    Label4 = addLabel(this, QStringLiteral("スタイル"), 540, 960, 630, 180);
     Text5 = box(1260, 960, 1635, 270);
 
-    Label2 = label(QStringLiteral("残り日数のフォント"), 540, 1440, 1425, 180);
+    Label2 = addLabel(this, QStringLiteral("残り日数のフォント"), 540, 1440, 1425, 180);
     Text2 = box(540, 1620, 2355, 270);
-    Command2 = button(QStringLiteral("..."), 2940, 1620, 255, 255);
-    Label5 = label(QStringLiteral("サイズ"), 540, 1980, 510, 180);
+    Command2 = addButton(this, QStringLiteral("..."), 2940, 1620, 255, 255);
+    Label5 = addLabel(this, QStringLiteral("サイズ"), 540, 1980, 510, 180);
     Text4 = box(1260, 1920, 1635, 270);
-    Label6 = label(QStringLiteral("スタイル"), 540, 2220, 630, 180);
+    Label6 = addLabel(this, QStringLiteral("スタイル"), 540, 2220, 630, 180);
     Text6 = box(1260, 2220, 1635, 270);
 
-    Label7 = new QLabel(
+    Label7 = addNote(
+        this,
         QStringLiteral("　設定後は、「適用」をクリックして「閉じる」で終了してください。設定せずに終了したい場合"
                        "は、「閉じる」をクリックしてください。"),
-        this);
-    Label7->setWordWrap(true);
-    Label7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    placeAt(Label7, 120, 2700, 3555, 615);
+        120, 2700, 3555, 615);
 
-    Command3 = button(QStringLiteral("適用"), 420, 3480, 915, 255);
-    Command4 = button(QStringLiteral("閉じる"), 1433, 3480, 915, 255);
-    Command5 = button(QStringLiteral("初期値"), 2460, 3480, 915, 255);
+    Command3 = addButton(this, QStringLiteral("適用"), 420, 3480, 915, 255);
+    Command4 = addButton(this, QStringLiteral("閉じる"), 1433, 3480, 915, 255);
+    Command5 = addButton(this, QStringLiteral("初期値"), 2460, 3480, 915, 255);
 
     connect(Command1, &QPushButton::clicked, this, &Form5::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form5::Command2_Click);
