@@ -1,7 +1,6 @@
 #include "alarm/countdown.h"
 
-#include <QRegularExpression>
-
+#include <array>
 #include <limits>
 
 namespace tidewisp {
@@ -20,13 +19,43 @@ QTime wholeSeconds(const QTime& time)
 }
 } // namespace
 
+namespace {
+// Three runs of ASCII digits joined by a separator, each run within its digit counts ("7:30:00", "2024/05/01").
+// Checked by hand rather than with a regular expression: the countdown reads the alarm every second.
+std::optional<std::array<int, 3>> threeNumbers(QStringView text, QChar separator, std::array<int, 3> minDigits,
+                                               std::array<int, 3> maxDigits)
+{
+    std::array<int, 3> numbers{};
+    qsizetype at = 0;
+    for (size_t part = 0; part < numbers.size(); ++part) {
+        if (part > 0) {
+            if (at >= text.size() || text[at] != separator)
+                return std::nullopt;
+            ++at;
+        }
+        int digits = 0;
+        int value = 0;
+        while (at < text.size() && text[at] >= u'0' && text[at] <= u'9' && digits < maxDigits[part]) {
+            value = value * 10 + (text[at].unicode() - u'0');
+            ++digits;
+            ++at;
+        }
+        if (digits < minDigits[part])
+            return std::nullopt;
+        numbers[part] = value;
+    }
+    if (at != text.size())
+        return std::nullopt;
+    return numbers;
+}
+} // namespace
+
 std::optional<QTime> timeOfDayFromText(const QString& timeText)
 {
-    static const QRegularExpression form(QStringLiteral("^(\\d{1,2}):(\\d{1,2}):(\\d{1,2})$"));
-    const auto match = form.match(timeText);
-    if (!match.hasMatch())
+    const auto parts = threeNumbers(timeText, u':', {1, 1, 1}, {2, 2, 2});
+    if (!parts)
         return std::nullopt;
-    const QTime time(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    const QTime time((*parts)[0], (*parts)[1], (*parts)[2]);
     if (!time.isValid())
         return std::nullopt;
     return time;
@@ -34,11 +63,10 @@ std::optional<QTime> timeOfDayFromText(const QString& timeText)
 
 std::optional<QDateTime> alarmMoment(const QString& alarmDate, const QString& alarmTimeText)
 {
-    static const QRegularExpression form(QStringLiteral("^(\\d{4})/(\\d{1,2})/(\\d{1,2})$"));
-    const auto match = form.match(alarmDate);
-    if (!match.hasMatch())
+    const auto parts = threeNumbers(alarmDate, u'/', {4, 1, 1}, {4, 2, 2});
+    if (!parts)
         return std::nullopt;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    const QDate date((*parts)[0], (*parts)[1], (*parts)[2]);
     const auto time = timeOfDayFromText(alarmTimeText);
     if (!date.isValid() || !time)
         return std::nullopt;

@@ -56,6 +56,10 @@ private slots:
         QTest::newRow("empty time") << QDateTime(day, QTime(9, 0, 0)) << "2024/05/01" << "" << ahead << qint64(0);
         QTest::newRow("no such day") << QDateTime(day, QTime(9, 0, 0)) << "2024/0/0" << "10:00:00" << ahead
                                      << qint64(0);
+        QTest::newRow("full-width digits") << QDateTime(day, QTime(9, 0, 0)) << "２０２４/05/01" << "10:00:00"
+                                           << ahead << qint64(0);
+        QTest::newRow("trailing text") << QDateTime(day, QTime(9, 0, 0)) << "2024/05/01" << "10:00:00 " << ahead
+                                       << qint64(0);
         QTest::newRow("beyond 2^31 seconds") << QDateTime(day, QTime(9, 0, 0)) << "2099/05/01" << "10:00:00" << ahead
                                              << qint64(0);
         QTest::newRow("a week ahead") << QDateTime(day, QTime(10, 0, 0)) << "2024/05/08" << "10:00:00" << ahead
