@@ -22,6 +22,8 @@ constexpr const char* usageText = "Usage: tidewisp [--version | --help]\n"
                                   "$XDG_CONFIG_HOME/tidewisp/ when that folder cannot be written.\n";
 
 int signalPipe[2] = {-1, -1};
+// Set when the session asks us to end before the clock has finished starting (it may wait at a start-up box).
+bool endRequestedDuringStart = false;
 
 void onTerminationSignal(int)
 {
@@ -80,10 +82,12 @@ int main(int argc, char* argv[])
         QObject::connect(notifier, &QSocketNotifier::activated, &app, [&forms] {
             char byte = 0;
             [[maybe_unused]] const auto got = read(signalPipe[0], &byte, 1);
-            if (forms.isForm1Loaded())
+            if (forms.isForm1Loaded()) {
                 forms.form1().close();
-            else
-                QCoreApplication::exit(0);
+                return;
+            }
+            endRequestedDuringStart = true;
+            QCoreApplication::exit(0);
         });
         struct sigaction action {};
         action.sa_handler = onTerminationSignal;
@@ -95,5 +99,8 @@ int main(int argc, char* argv[])
     }
 
     forms.dialog1.show();
+    // Nothing of the user's has changed yet, so there is nothing to save.
+    if (endRequestedDuringStart)
+        return 0;
     return app.exec();
 }
