@@ -16,6 +16,7 @@ import struct
 import subprocess
 import tempfile
 import time
+import traceback
 
 SCREEN_WIDTH = 1024
 SCREEN_HEIGHT = 768
@@ -465,3 +466,17 @@ def install_deadline(seconds):
     signal.signal(signal.SIGTERM, terminate)
     signal.signal(signal.SIGHUP, terminate)
     signal.alarm(seconds)
+
+
+def run_scenario(scenario, name, budget):
+    """Runs one scenario within its budget and prints PASS or FAIL with its time; returns the exit status."""
+    install_deadline(budget)
+    started = time.monotonic()
+    try:
+        scenario()
+    except Exception:
+        traceback.print_exc()
+        print(f"FAIL {name} after {time.monotonic() - started:.1f} s")
+        return 1
+    print(f"PASS {name} in {time.monotonic() - started:.1f} s")
+    return 0

@@ -4,8 +4,6 @@
 import argparse
 import os
 import sys
-import time
-import traceback
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -34,16 +32,7 @@ def main():
         print(f"missing tools: {' '.join(missing)} (scripts/install-deps installs them)")
         return 1
 
-    desktop.install_deadline(args.budget)
-    started = time.monotonic()
-    try:
-        scenarios.REGISTRY[args.scenario](args)
-    except Exception:
-        traceback.print_exc()
-        print(f"FAIL {args.scenario} after {time.monotonic() - started:.1f} s")
-        return 1
-    print(f"PASS {args.scenario} in {time.monotonic() - started:.1f} s")
-    return 0
+    return desktop.run_scenario(lambda: scenarios.REGISTRY[args.scenario](args), args.scenario, args.budget)
 
 
 if __name__ == "__main__":

@@ -10,14 +10,13 @@ import os
 import signal
 import sys
 import time
-import traceback
 
 sys.dont_write_bytecode = True  # keep the source folders clean
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 import clock as tw  # noqa: E402
 from clock import Clock, settings_lines  # noqa: E402
-from desktop import Desktop, check, install_deadline, wait_until  # noqa: E402
+from desktop import Desktop, check, run_scenario, wait_until  # noqa: E402
 
 SCENARIOS = {}
 
@@ -129,16 +128,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--budget", type=int, default=100)
     args = parser.parse_args()
-    install_deadline(args.budget)
-    started = time.monotonic()
-    try:
-        SCENARIOS[args.scenario](args)
-    except Exception:
-        traceback.print_exc()
-        print(f"FAIL {args.scenario} after {time.monotonic() - started:.1f} s")
-        return 1
-    print(f"PASS {args.scenario} in {time.monotonic() - started:.1f} s")
-    return 0
+    return run_scenario(lambda: SCENARIOS[args.scenario](args), args.scenario, args.budget)
 
 
 if __name__ == "__main__":
