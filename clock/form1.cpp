@@ -646,7 +646,8 @@ void Form1::ZIconTray1_IconMouse(int button)
 void Form1::confirmPlace()
 {
     QWindow* window = windowHandle();
-    if (!window || !isVisible())
+    // Never while a button is held: the user may be dragging the window right now.
+    if (!window || !isVisible() || QGuiApplication::mouseButtons() != Qt::NoButton)
         return;
     const QPoint real = platform_.windowPosition(*this);
     if (window->position() != real || pos() != real)

@@ -594,12 +594,17 @@ def twips_centre(left, top, width, height):
 
 
 def choose_in_list(desk, dialog, list_rect, text):
-    """Opens a drop-down list with the mouse and picks an item by typing it, as a user with a keyboard does."""
+    """Opens a drop-down list with the mouse and picks an item with the keyboard: Home, then Down to it.
+
+    Typing the item would depend on what is selected already: the list's search skips the current item, so "1"
+    typed on "1" selects "10". The lists hold their numbers in order from 0, so the item's number is its row."""
     pid = int(dialog.prop("_NET_WM_PID").split("=")[-1])
     before = set(desk.search(pid=pid))
     dialog.click(*twips_centre(*list_rect))
     popup = wait_until(lambda: set(desk.search(pid=pid)) - before, 5, f"the list to drop down for {text!r}").pop()
-    desk.xdotool("type", "--delay", "40", text)
+    desk.xdotool("key", "Home")
+    if int(text) > 0:
+        desk.xdotool("key", "--delay", "15", "--repeat", str(int(text)), "Down")
     desk.xdotool("key", "Return")
     wait_until(lambda: not popup.is_viewable(), 5, f"the list to close on {text!r}")
 
