@@ -297,7 +297,7 @@ void Form1::setClockFontCentred()
 
 QPoint Form1::positionTwips() const
 {
-    const QPoint where = isVisible() ? platform_.windowPosition(*this) : pos();
+    const QPoint where = isVisible() ? platform_.windowPosition(*this) : placeWhileHidden_;
     return QPoint(where.x() * twipsPerPixel, where.y() * twipsPerPixel);
 }
 
@@ -391,6 +391,7 @@ void Form1::placeFromSettings(std::optional<int> topTwips, std::optional<int> le
     if (!visible && !screen.intersects(wanted))
         position = designPosition;
     move(position);
+    placeWhileHidden_ = position;
 }
 
 void Form1::savepro()
@@ -694,6 +695,9 @@ void Form1::runInBackground()
     }
     ZIconTray1.AddTrayIcon(1, platform_.dataFilePath(QStringLiteral("sss.ico")), backgroundTrayText);
     ZIconTray1.SetTrayTip(programTitle);
+    // Remembered here: mapped again later, the window would otherwise come back wherever Qt last believed it was,
+    // which can be the window manager's frame-relative 0,0.
+    placeWhileHidden_ = platform_.windowPosition(*this);
     hide();
     if (Timer2.isRunning())
         Timer3.setInterval(500);
@@ -706,6 +710,7 @@ void Form1::runInBackground()
 
 void Form1::restoreFromTray()
 {
+    move(placeWhileHidden_);
     show();
     Timer3.setInterval(0);
     Timer4.setInterval(0);

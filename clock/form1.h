@@ -129,6 +129,7 @@ private:
     bool ending_ = false;
     bool countdownBusy_ = false;
     QPoint manualDragOffset_;
+    QPoint placeWhileHidden_;
     QWidget* manualDragHandle_ = nullptr;
 };
 

@@ -86,7 +86,9 @@ def drag_time_by(desk, clock, dx, dy):
     shot = wait_time_drawn(desk, clock, tw.shown_colour("2"))
     # The press must land on the text itself: the rest of the panel lets the click through to the desktop.
     glyphs = glyph_pixels(shot, clock.time_text_rect(), tw.shown_colour("2"))
-    x, y = glyphs[len(glyphs) // 2]
+    # On the hour digits: the seconds may change between the screenshot and the press, and a press in the gap
+    # of a new digit falls through to the desktop.
+    x, y = sorted(glyphs)[len(glyphs) // 10]
     desk.move_pointer(x, y)
     desk.xdotool("mousedown", "1")
     for step in range(1, 11):
