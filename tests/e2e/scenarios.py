@@ -247,13 +247,9 @@ def alarm_window_ok():
 @scenario
 def alarm_ahead(args):
     with desktop_for(args, "alarm_ahead", sound=True) as desk:
-        tone = desk.path("tone.wav")
         tone_seconds = 0.8
-        desk.run(["sox", "-n", "-r", "44100", "-c", "1", "-b", "16", tone, "synth", str(tone_seconds), "sine", "880",
-                  "vol", "0.5"])
-        recording = desk.path("sink.raw")
-        recorder = desk.spawn("parec", ["parec", "--device=e2e_sink.monitor", "--format=s16le", "--rate=44100",
-                                        "--channels=1", "--raw", "--latency-msec=20"], stdout_path=recording)
+        tone = make_tone(desk, "tone.wav", tone_seconds, 880)
+        recorder, recording = record_sink(desk)
         holder = desk.focus_holder()
 
         now = tw.local_now()
@@ -295,9 +291,7 @@ def alarm_ahead(args):
 def alarm_beep(args):
     """An alarm without a wave file beeps: the desktop's bell sound reaches the sound server."""
     with desktop_for(args, "alarm_beep", sound=True) as desk:
-        recording = desk.path("sink.raw")
-        recorder = desk.spawn("parec", ["parec", "--device=e2e_sink.monitor", "--format=s16le", "--rate=44100",
-                                        "--channels=1", "--raw", "--latency-msec=20"], stdout_path=recording)
+        recorder, recording = record_sink(desk)
         now = tw.local_now()
         alarm = now.replace(microsecond=0) + datetime.timedelta(seconds=3 if now.microsecond > 500000 else 2)
         clock = Clock(desk, args.tidewisp, lines=settings_lines(mode="unnormal", alarm=alarm, message="beep"))
@@ -307,6 +301,22 @@ def alarm_beep(args):
         wait_until(lambda: os.path.getsize(recording) > 44100 * 2 and sound_span(desk, recording)["peak"] > 0.05, 5,
                    "the beep to reach the sound server")
         recorder.terminate()
+
+
+def make_tone(desk, name, seconds, frequency):
+    """A wave file of one sine tone at half level; returns its path."""
+    path = desk.path(name)
+    desk.run(["sox", "-n", "-r", "44100", "-c", "1", "-b", "16", path, "synth", str(seconds), "sine", str(frequency),
+              "vol", "0.5"])
+    return path
+
+
+def record_sink(desk):
+    """Starts recording the null sink's monitor as raw 16-bit mono; returns the recorder and the file."""
+    recording = desk.path("sink.raw")
+    recorder = desk.spawn("parec", ["parec", "--device=e2e_sink.monitor", "--format=s16le", "--rate=44100",
+                                    "--channels=1", "--raw", "--latency-msec=20"], stdout_path=recording)
+    return recorder, recording
 
 
 def sound_span(desk, raw_path):
@@ -620,13 +630,9 @@ def replace_text(desk, dialog, box_rect, text):
 @scenario
 def settings_dialog_alarm(args):
     with desktop_for(args, "settings_dialog_alarm", sound=True) as desk:
-        tone = desk.path("chime.wav")
         tone_seconds = 0.6
-        desk.run(["sox", "-n", "-r", "44100", "-c", "1", "-b", "16", tone, "synth", str(tone_seconds), "sine", "660",
-                  "vol", "0.5"])
-        recording = desk.path("sink.raw")
-        recorder = desk.spawn("parec", ["parec", "--device=e2e_sink.monitor", "--format=s16le", "--rate=44100",
-                                        "--channels=1", "--raw", "--latency-msec=20"], stdout_path=recording)
+        tone = make_tone(desk, "chime.wav", tone_seconds, 660)
+        recorder, recording = record_sink(desk)
         if tw.local_now().time() > datetime.time(23, 59, 45):
             # Today's date goes into the alarm: let the day turn first.
             wait_until(lambda: tw.local_now().time() < datetime.time(0, 1), 20, "midnight to pass")
