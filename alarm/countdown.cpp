@@ -77,11 +77,7 @@ QString remainingText(qint64 seconds)
 {
     const qint64 days = seconds / 86400;
     const qint64 rest = seconds % 86400;
-    return QStringLiteral("%1d %2h %3m %4s")
-        .arg(days)
-        .arg(rest / 3600)
-        .arg(rest % 3600 / 60)
-        .arg(rest % 60);
+    return QStringLiteral("%1d %2h %3m %4s").arg(days).arg(rest / 3600).arg(rest % 3600 / 60).arg(rest % 60);
 }
 
 CountdownPass evaluateCountdown(const QDateTime& now, const QString& alarmDate, const QString& alarmTimeText)

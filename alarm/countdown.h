@@ -8,7 +8,7 @@
 namespace tidewisp {
 
 // The alarm moment formed from the record's date ("2024/05/01") and time ("7:30:00") texts, local time,
-// to whole seconds; none when the texts name no moment ("Text2", "::", "2024/0/0").
+// to whole seconds; none when the texts name no moment (the placeholder date, "::", "2024/0/0").
 std::optional<QDateTime> alarmMoment(const QString& alarmDate, const QString& alarmTimeText);
 // The time of day a text such as "9:05:00" names.
 std::optional<QTime> timeOfDayFromText(const QString& timeText);

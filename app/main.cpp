@@ -1,15 +1,13 @@
-#include "clock/dialog1.h"
+#include "app/clock_application.h"
 #include "clock/face_fonts.h"
-#include "clock/form1.h"
-#include "clock/forms.h"
 #include "platform/qt_platform.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QSocketNotifier>
 
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,28 +31,57 @@ void onTerminationSignal(int)
 
 bool hasDisplay()
 {
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+enum class Request { Run, Version, Help, Refuse };
+
+// Read before any application object exists: the version and the usage answer without a display.
+Request readArguments(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOption(version);
+    parser.addOption(help);
+    const bool understood = parser.parse(arguments);
+    if (understood && parser.positionalArguments().isEmpty()) {
+        if (parser.isSet(version))
+            return Request::Version;
+        if (parser.isSet(help))
+            return Request::Help;
+        return Request::Run;
+    }
+    // The first argument that is none of ours, as the user typed it.
+    const QStringList ours{QStringLiteral("--version"), QStringLiteral("--help"), QStringLiteral("-h")};
+    QString wrong;
+    for (qsizetype i = 1; i < arguments.size() && wrong.isEmpty(); ++i) {
+        if (!ours.contains(arguments.at(i)))
+            wrong = arguments.at(i);
+    }
+    std::fprintf(stderr, "tidewisp: unknown argument '%s'\n%s", wrong.toLocal8Bit().constData(), usageText);
+    return Request::Refuse;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::puts(versionText);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(usageText, stdout);
-            return 0;
-        }
-        std::fprintf(stderr, "tidewisp: unknown argument '%s'\n%s", argv[i], usageText);
+    switch (readArguments(argc, argv)) {
+    case Request::Version:
+        std::puts(versionText);
+        return 0;
+    case Request::Help:
+        std::fputs(usageText, stdout);
+        return 0;
+    case Request::Refuse:
         return 2;
+    case Request::Run:
+        break;
     }
     if (!hasDisplay()) {
         std::fputs("no display: Tidewisp is a desktop program; start it inside a desktop session\n", stderr);
@@ -74,22 +101,23 @@ int main(int argc, char* argv[])
     tidewisp::registerFontSubstitutes();
 
     tidewisp::QtPlatform platform;
-    tidewisp::Forms forms(platform);
+    tidewisp::ClockApplication clock(platform);
 
-    // The session ending or a plain kill closes the clock window like any other close: settings are saved.
+    // The session ending or a plain kill ends the clock like any other close: settings are saved.
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
         auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&forms] {
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&clock] {
             char byte = 0;
             [[maybe_unused]] const auto got = read(signalPipe[0], &byte, 1);
-            if (forms.isForm1Loaded()) {
-                forms.form1().close();
+            if (clock.isStarted()) {
+                clock.quit();
                 return;
             }
             endRequestedDuringStart = true;
             QCoreApplication::exit(0);
         });
-        struct sigaction action {};
+        struct sigaction action {
+        };
         action.sa_handler = onTerminationSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
@@ -98,7 +126,8 @@ int main(int argc, char* argv[])
         sigaction(SIGHUP, &action, nullptr);
     }
 
-    forms.dialog1.show();
+    if (!clock.start())
+        return 1;
     // Nothing of the user's has changed yet, so there is nothing to save.
     if (endRequestedDuringStart)
         return 0;

@@ -16,9 +16,9 @@ QString dateText(const QDate& date)
 
 QString weekdayWord(const QDate& date)
 {
-    static const std::array<QString, 7> words{
-        QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"), QStringLiteral("Thu"),
-        QStringLiteral("Fri"), QStringLiteral("Sat"), QStringLiteral("Sun")};
+    static const std::array<QString, 7> words{QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
+                                              QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat"),
+                                              QStringLiteral("Sun")};
     const int day = date.dayOfWeek();
     return day >= 1 && day <= 7 ? words.at(static_cast<size_t>(day - 1)) : QString();
 }

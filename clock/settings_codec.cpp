@@ -58,13 +58,13 @@ QString positionText(double twips)
     return (twips < 0 ? digits : u' ' + digits) + u' ';
 }
 
-QStringList settingsFileLines(const SettingsRecord& r, double topTwips, double leftTwips)
+QStringList settingsFileLines(const Settings& r, QPoint placeTwips)
 {
     const QString& date = r.alarmDate;
-    return {positionText(topTwips),
-            positionText(leftTwips),
-            r.colorIndex,
-            r.clockMode,
+    return {positionText(placeTwips.y()),
+            positionText(placeTwips.x()),
+            r.colourIndex,
+            r.clockMode == ClockMode::Alarm ? words::alarmMode : words::normalMode,
             date.left(4),
             date.mid(5, 2),
             date.right(2),
@@ -73,14 +73,14 @@ QStringList settingsFileLines(const SettingsRecord& r, double topTwips, double l
             r.alarmSecond,
             r.alarmMessage,
             r.alarmSound,
-            r.chimeEnabled,
+            r.chimeEnabled ? words::yes : words::no,
             r.chimeSound,
-            r.clockFontName,
-            r.countdownFontName,
-            r.clockFontSize,
-            r.countdownFontSize,
-            r.clockFontStyle,
-            r.countdownFontStyle};
+            r.clockFont.family,
+            r.countdownFont.family,
+            fontSizeText(r.clockFont.pointSize),
+            fontSizeText(r.countdownFont.pointSize),
+            storedStyleWord(r.clockFont),
+            storedStyleWord(r.countdownFont)};
 }
 
 QByteArray encodeSettingsFile(const QStringList& lines)
@@ -127,12 +127,7 @@ double leadingNumber(const QString& text)
     return match.captured(1).toDouble();
 }
 
-LoadedSettings missingSettingsFile()
-{
-    return parseSettingsLines({});
-}
-
-LoadedSettings parseSettingsLines(const QStringList& rawLines)
+Settings parseSettingsLines(const QStringList& rawLines)
 {
     QStringList lines;
     for (const QString& line : rawLines)
@@ -142,43 +137,48 @@ LoadedSettings parseSettingsLines(const QStringList& rawLines)
     const auto textOr = [&](int lineNumber, const QString& fallback) {
         return has(lineNumber) && !line(lineNumber).isEmpty() ? line(lineNumber) : fallback;
     };
-    const auto sizeOr = [&](int lineNumber, const QString& fallback) {
+    const auto sizeOr = [&](int lineNumber, double fallback) {
         const auto size = fontSizeFromText(line(lineNumber));
         // Whole points, as the file keeps them; a size that rounds to 0 is no size and would not survive a save.
-        const QString whole = size ? QString::number(std::lround(*size)) : QString();
-        return fontSizeFromText(whole) ? whole : fallback;
+        const double whole = size ? static_cast<double>(std::lround(*size)) : 0;
+        return whole > 0 ? whole : fallback;
+    };
+    const auto fontFrom = [&](int nameLine, const QString& name, int sizeLine, double size, int styleLine,
+                              BoldItalic style) {
+        FaceFont font{textOr(nameLine, name), sizeOr(sizeLine, size), style, QString()};
+        const QString word = line(styleLine);
+        if (const auto known = styleFromWord(word))
+            font.style = *known;
+        else
+            font.unknownStyleWord = word;
+        return font;
     };
 
-    LoadedSettings loaded;
-    SettingsRecord& r = loaded.record;
-    loaded.topTwips = positionFromText(line(1));
-    loaded.leftTwips = positionFromText(line(2));
-    loaded.colorText = line(3);
+    Settings r;
+    r.topTwips = positionFromText(line(1));
+    r.leftTwips = positionFromText(line(2));
+    r.colourIndex = line(3);
 
     // Only the two mode words mean anything; a damaged word would leave the clock without a running tick.
-    r.clockMode = line(4) == words::alarmMode ? words::alarmMode : words::normalMode;
+    r.clockMode = line(4) == words::alarmMode ? ClockMode::Alarm : ClockMode::Clock;
 
     if (has(7))
         r.alarmDate = datePart(line(5)) + u'/' + datePart(line(6)) + u'/' + datePart(line(7));
     r.alarmHour = line(8);
     r.alarmMinute = padOneChar(line(9));
     r.alarmSecond = padOneChar(line(10));
-    r.alarmTimeText = r.alarmHour + u':' + r.alarmMinute + u':' + r.alarmSecond;
 
     r.alarmMessage = line(11);
     r.alarmSound = line(12);
-    r.chimeEnabled = line(13);
+    r.chimeEnabled = line(13) == words::yes;
     r.chimeSound = line(14);
-    r.clockFontName = textOr(15, fontdefaults::clockName);
-    r.countdownFontName = textOr(16, fontdefaults::countdownName);
-    r.clockFontSize = sizeOr(17, fontdefaults::clockSize);
-    r.countdownFontSize = sizeOr(18, fontdefaults::countdownSize);
-    r.clockFontStyle = textOr(19, fontdefaults::clockStyle);
-    r.countdownFontStyle = textOr(20, fontdefaults::countdownStyle);
-    return loaded;
+    r.clockFont = fontFrom(15, fontdefaults::clockName, 17, fontdefaults::clockSize, 19, fontdefaults::clockStyle);
+    r.countdownFont =
+        fontFrom(16, fontdefaults::countdownName, 18, fontdefaults::countdownSize, 20, fontdefaults::countdownStyle);
+    return r;
 }
 
-LoadedSettings parseSettingsFile(const QByteArray& bytes)
+Settings parseSettingsFile(const QByteArray& bytes)
 {
     return parseSettingsLines(splitSettingsLines(decodeSettingsText(bytes)));
 }

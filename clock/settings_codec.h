@@ -1,6 +1,8 @@
 #pragma once
 
-#include "clock/settings_record.h"
+#include "clock/settings.h"
+
+#include <QPoint>
 
 #include <QByteArray>
 #include <QStringList>
@@ -16,8 +18,8 @@ inline constexpr int settingsLineCount = 20;
 // Far more than 20 lines can hold; a larger file is damaged and only its start is read.
 inline constexpr qint64 maxSettingsFileBytes = 1 << 20;
 
-// The 20 lines savepro writes for this record and window position (twips).
-QStringList settingsFileLines(const SettingsRecord& record, double topTwips, double leftTwips);
+// The 20 lines saved for these settings and this window position (twips).
+QStringList settingsFileLines(const Settings& settings, QPoint placeTwips);
 QByteArray encodeSettingsFile(const QStringList& lines);
 
 // Lines 1 and 2: a non-negative number has a blank in the place of the sign; every number ends in a blank.
@@ -27,19 +29,10 @@ QString positionText(double twips);
 QString decodeSettingsText(const QByteArray& bytes);
 QStringList splitSettingsLines(const QString& text);
 
-// What loadpro takes from the file, already normalised. A value the file lacks or that cannot be read
-// holds its starting value (fonts: the defaults), so a short or damaged file loses only what is damaged.
-struct LoadedSettings {
-    std::optional<int> topTwips;
-    std::optional<int> leftTwips;
-    QString colorText;
-    SettingsRecord record;
-};
-
-LoadedSettings parseSettingsLines(const QStringList& lines);
-LoadedSettings parseSettingsFile(const QByteArray& bytes);
-// A fresh record for a program that has no settings file yet.
-LoadedSettings missingSettingsFile();
+// The settings a file holds, already normalised. A value the file lacks or that cannot be read holds its
+// starting value (fonts: the defaults), so a short or damaged file loses only what is damaged.
+Settings parseSettingsLines(const QStringList& lines);
+Settings parseSettingsFile(const QByteArray& bytes);
 
 // BASIC's Val: the number at the start of the text (after blanks), 0 when there is none.
 double leadingNumber(const QString& text);

@@ -1,20 +1,19 @@
 #include "desktop/help_launcher.h"
 
 #include "clock/clock_text.h"
-#include "clock/form_base.h"
 #include "platform/platform.h"
 
 #include <QFile>
 #include <QPointer>
 #include <QUrl>
+#include <QWidget>
 
-namespace tidewisp
-{
+namespace tidewisp {
 
-void OpenHelpDocument(Platform& platform, FormBase& owner)
+void openHelpDocument(Platform& platform, QWidget& owner)
 {
     // The box below runs the event loop; the asking window may be gone by the time it is answered.
-    const QPointer<FormBase> asking(&owner);
+    const QPointer<QWidget> asking(&owner);
     const QString path = platform.dataFilePath(helpDocumentPath);
     // A viewer handed a missing file shows its own obscure error, or nothing at all; we say it plainly.
     QFile document(path);
@@ -22,10 +21,10 @@ void OpenHelpDocument(Platform& platform, FormBase& owner)
         document.close();
         platform.openUrl(QUrl::fromLocalFile(path));
     } else {
-        platform.messageBox(QStringLiteral("Helpview error (no html)"), programTitle, MbOk);
+        platform.messageBox(QStringLiteral("Helpview error (no html)"), programTitle, MessageButtons::Ok);
     }
     if (asking)
-        asking->unload();
+        asking->close();
 }
 
 } // namespace tidewisp

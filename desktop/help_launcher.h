@@ -2,10 +2,10 @@
 
 #include <QString>
 
-namespace tidewisp
-{
+class QWidget;
 
-class FormBase;
+namespace tidewisp {
+
 class Platform;
 
 // Where the help document lives, below the program's folder or the installed data folder.
@@ -13,6 +13,6 @@ inline const QString helpDocumentPath = QStringLiteral("twhlp/index.htm");
 
 // Opens the help document in the desktop's HTML viewer. A missing or unreadable document is reported in a
 // box instead, and nothing is handed to the desktop. The asking window closes in either case.
-void OpenHelpDocument(Platform& platform, FormBase& owner);
+void openHelpDocument(Platform& platform, QWidget& owner);
 
 } // namespace tidewisp

@@ -1,6 +1,6 @@
 #include "desktop/menu_entry.h"
 
-#include "clock/face_label.h"
+#include "ui/face_label.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,11 +8,9 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
-namespace tidewisp
-{
+namespace tidewisp {
 
-namespace
-{
+namespace {
 // The caption starts where a check box's text would start after its (here hidden) check square.
 constexpr int captionIndent = 18;
 } // namespace

@@ -7,8 +7,7 @@
 class QMouseEvent;
 class QPaintEvent;
 
-namespace tidewisp
-{
+namespace tidewisp {
 
 // One entry of the panel menu: a check box drawn as a full-width coloured strip with its caption, which
 // reports pointer movement (whatever the buttons), every button press with its button code, and clicks.

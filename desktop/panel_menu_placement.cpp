@@ -1,7 +1,6 @@
 #include "desktop/panel_menu_placement.h"
 
-namespace tidewisp
-{
+namespace tidewisp {
 
 QPoint panelMenuTopLeftTwips(int screenWidthTwips, int screenHeightTwips)
 {

@@ -2,8 +2,7 @@
 
 #include <QPoint>
 
-namespace tidewisp
-{
+namespace tidewisp {
 
 // The panel menu's client area and how far above the screen's bottom edge it keeps, so that it clears a
 // taskbar there. All in twips.

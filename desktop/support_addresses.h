@@ -3,8 +3,7 @@
 #include <QString>
 #include <QUrl>
 
-namespace tidewisp
-{
+namespace tidewisp {
 
 // Where users get help from us. The About window shows these and its buttons open them.
 inline const QString supportSiteAddress = QStringLiteral("https://tidewisp.quillora.example/");

@@ -2,8 +2,7 @@
 
 #include "clock/font_style.h"
 
-namespace tidewisp
-{
+namespace tidewisp {
 
 FontChoice chooserPreset(const FontBoxes& boxes, const FontChoice& chooserMemory)
 {
@@ -22,6 +21,18 @@ FontBoxes boxesFromChoice(const FontChoice& chosen, const FontBoxes& before)
 {
     return {chosen.name, chosen.pointSize > 0 ? fontSizeText(chosen.pointSize) : before.size,
             wordForStyle({chosen.bold, chosen.italic})};
+}
+
+FontBoxes boxesForFont(const FaceFont& font)
+{
+    return {font.family, fontSizeText(font.pointSize), wordForStyle(font.style)};
+}
+
+FaceFont fontFromBoxes(const FontBoxes& boxes, const FaceFont& current)
+{
+    return {boxes.name.isEmpty() ? current.family : boxes.name,
+            fontSizeFromText(boxes.size).value_or(current.pointSize),
+            styleFromWord(boxes.style).value_or(current.style)};
 }
 
 } // namespace tidewisp

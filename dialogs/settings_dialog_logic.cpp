@@ -2,8 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace tidewisp
-{
+namespace tidewisp {
 
 QStringList hourItems()
 {

@@ -6,8 +6,7 @@
 
 #include <optional>
 
-namespace tidewisp
-{
+namespace tidewisp {
 
 // The items of the hour list: "0" to "23", no leading zero, the form the alarm time text takes.
 QStringList hourItems();

@@ -8,8 +8,7 @@
 
 #include <dlfcn.h>
 
-namespace
-{
+namespace {
 // The file this library was loaded from, as the dynamic loader knows it.
 QString thisLibraryPath()
 {

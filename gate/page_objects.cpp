@@ -7,11 +7,9 @@
 
 #include <atomic>
 
-namespace wardpage
-{
+namespace wardpage {
 
-namespace
-{
+namespace {
 
 std::atomic<int> liveObjects{0};
 std::atomic<int> serverLocks{0};

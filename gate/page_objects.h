@@ -2,8 +2,7 @@
 
 #include "wardpage.h"
 
-namespace wardpage
-{
+namespace wardpage {
 
 // The library may be unloaded only while no object it handed out is alive and no host holds a lock.
 bool libraryInUse();

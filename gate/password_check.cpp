@@ -2,11 +2,9 @@
 
 #include <sodium.h>
 
-namespace wardpage
-{
+namespace wardpage {
 
-namespace
-{
+namespace {
 // Only a salted Argon2id hash ships, so `strings` on the library cannot reveal the password.
 constexpr char GatePasswordHash[] =
     "$argon2id$v=19$m=65536,t=2,p=1$k20ebybRkUhsWrU8d4fbYA$FmWgUWRTAwYM4ukh7WyYcRHB1XexKguJPt126iwg3RM";

@@ -2,8 +2,7 @@
 
 #include <QString>
 
-namespace wardpage
-{
+namespace wardpage {
 
 // Typed passwords longer than this are wrong without being hashed, so a pasted novel cannot stall the page.
 inline constexpr qsizetype LongestPasswordBytes = 1024;

@@ -6,11 +6,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-namespace wardpage
-{
+namespace wardpage {
 
-namespace
-{
+namespace {
 QString registrationFolder()
 {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

@@ -4,8 +4,7 @@
 
 #include <QString>
 
-namespace wardpage
-{
+namespace wardpage {
 
 // The registration file of UserDocument1 in the user's data folder; empty when there is no such folder.
 QString registrationFilePath();

@@ -3,8 +3,7 @@
 #include <QString>
 #include <QUrl>
 
-namespace wardpage
-{
+namespace wardpage {
 
 // The same address the clock's About window opens; written out here again because Wardpage shares nothing.
 inline QUrl supportPageUrl()

@@ -15,11 +15,9 @@
 
 #include <cmath>
 
-namespace wardpage
-{
+namespace wardpage {
 
-namespace
-{
+namespace {
 
 int px(int twips)
 {

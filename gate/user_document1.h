@@ -11,8 +11,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace wardpage
-{
+namespace wardpage {
 
 // The gate page: asks for the password, opens the support page when it is right, and after the third wrong
 // one tells the visitor to leave and takes the password box and the button away. The failure count lives as

@@ -9,8 +9,7 @@
 
 class QWidget;
 
-namespace wardpage
-{
+namespace wardpage {
 
 // A 128-bit class id, in the byte order of its text form {xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}.
 struct ClassId {
@@ -91,8 +90,7 @@ WARDPAGE_EXPORT wardpage::Result DllGetClassObject(const wardpage::ClassId* clas
 WARDPAGE_EXPORT wardpage::Result DllCanUnloadNow();
 }
 
-namespace wardpage
-{
+namespace wardpage {
 using DllRegisterServerFunction = decltype(&DllRegisterServer);
 using DllUnregisterServerFunction = decltype(&DllUnregisterServer);
 using DllGetClassObjectFunction = decltype(&DllGetClassObject);

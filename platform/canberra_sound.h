@@ -6,8 +6,7 @@ struct ca_context;
 
 namespace tidewisp {
 
-// Sound through the desktop's sound server. Plays whole files, never blocks, and is silent when there is no
-// server or the file cannot be played.
+// Sound through the desktop's sound server. Plays whole files and never blocks.
 class CanberraSound
 {
 public:
@@ -16,7 +15,8 @@ public:
     CanberraSound(const CanberraSound&) = delete;
     CanberraSound& operator=(const CanberraSound&) = delete;
 
-    void playFile(const QString& path);
+    // False when the file cannot be played.
+    bool playFile(const QString& path);
     // The desktop's bell sound.
     bool bell();
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "clock/time_source.h"
+#include "clock/user_message.h"
+
 #include <QDateTime>
 #include <QRect>
 #include <QString>
@@ -15,10 +18,6 @@
 class QWidget;
 
 namespace tidewisp {
-
-// Message box styles and answers, with the numeric values the dialogs are written against.
-enum MessageBoxStyle : int { MbOk = 0, MbYesNo = 4, MbExclamation = 48 };
-enum MessageBoxAnswer : int { AnswerOk = 1, AnswerYes = 6, AnswerNo = 7 };
 
 // Mouse button codes the handlers take; anything else is ignored.
 enum MouseButton : int { ButtonLeft = 1, ButtonRight = 2 };
@@ -43,16 +42,18 @@ public:
     std::function<void(int button)> onMouse;
 };
 
-class Platform
+// now() is the current local date and time; nothing else in the program reads the system clock.
+class Platform : public TimeSource
 {
 public:
-    virtual ~Platform() = default;
-
-    // The current local date and time. Nothing else in the program reads the system clock.
-    virtual QDateTime now() const = 0;
-
-    // A modal box; returns the button pressed (AnswerOk, AnswerYes or AnswerNo).
-    virtual int messageBox(const QString& text, const QString& caption, int style) = 0;
+    // A modal box; returns the button pressed. With Yes and No, Yes is the default.
+    virtual MessageAnswer messageBox(const QString& text, const QString& caption, MessageButtons buttons,
+                                     MessageIcon icon = MessageIcon::None) = 0;
+    // The box a user message asks for: OK only.
+    void show(const UserMessage& message)
+    {
+        messageBox(message.text, message.caption, MessageButtons::Ok, message.icon);
+    }
 
     // The folder that holds the program.
     virtual QString programFolder() const = 0;
@@ -67,8 +68,9 @@ public:
     // Ends the program with the given exit status once control returns to the event loop.
     virtual void endProgram(int status) = 0;
 
-    // Plays a wave file once without waiting; an unplayable file is silence.
-    virtual void playSound(const QString& path) = 0;
+    // Plays a wave file once without waiting. False when it cannot be played (no such file, not a sound, no
+    // sound server); the caller decides whether the user hears of it.
+    virtual bool playSound(const QString& path) = 0;
     virtual void beep() = 0;
 
     // Hands a web page, a mailto: address or a local file to the desktop's default program.

@@ -14,11 +14,11 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <QWindow>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <QWindow>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -29,9 +29,9 @@ namespace tidewisp {
 QtPlatform::QtPlatform()
 {
     const QString folder = programFolder();
-    const ProgramPlace place{folder, QFileInfo(folder).canonicalFilePath() ==
-                                         QFileInfo(QStringLiteral(TIDEWISP_BINDIR)).canonicalFilePath(),
-                             QFileInfo(folder).isWritable(), QFileInfo::exists(folder + u'/' + settingsFileName)};
+    const ProgramPlace place{
+        folder, QFileInfo(folder).canonicalFilePath() == QFileInfo(QStringLiteral(TIDEWISP_BINDIR)).canonicalFilePath(),
+        QFileInfo(folder).isWritable(), QFileInfo::exists(folder + u'/' + settingsFileName)};
     settingsFilePath_ =
         chooseSettingsFilePath(place, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
@@ -47,26 +47,27 @@ QDateTime QtPlatform::now() const
     return QDateTime::currentDateTime();
 }
 
-int QtPlatform::messageBox(const QString& text, const QString& caption, int style)
+MessageAnswer QtPlatform::messageBox(const QString& text, const QString& caption, MessageButtons buttons,
+                                     MessageIcon icon)
 {
     QMessageBox box;
     box.setWindowTitle(caption);
     box.setText(text);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    if ((style & 0x7) == MbYesNo) {
+    if (buttons == MessageButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
-    if ((style & 0x70) == MbExclamation)
+    if (icon == MessageIcon::Exclamation)
         box.setIcon(QMessageBox::Warning);
     const int pressed = box.exec();
     if (pressed == QMessageBox::Yes)
-        return AnswerYes;
+        return MessageAnswer::Yes;
     if (pressed == QMessageBox::No)
-        return AnswerNo;
-    return AnswerOk;
+        return MessageAnswer::No;
+    return MessageAnswer::Ok;
 }
 
 QString QtPlatform::programFolder() const
@@ -142,9 +143,9 @@ void QtPlatform::endProgram(int status)
     QTimer::singleShot(0, qApp, [status] { QCoreApplication::exit(status); });
 }
 
-void QtPlatform::playSound(const QString& path)
+bool QtPlatform::playSound(const QString& path)
 {
-    sound_.playFile(path);
+    return sound_.playFile(path);
 }
 
 void QtPlatform::beep()

@@ -16,13 +16,14 @@ public:
     ~QtPlatform() override;
 
     QDateTime now() const override;
-    int messageBox(const QString& text, const QString& caption, int style) override;
+    MessageAnswer messageBox(const QString& text, const QString& caption, MessageButtons buttons,
+                             MessageIcon icon) override;
     QString programFolder() const override;
     QString settingsFilePath() const override;
     QString dataFilePath(const QString& relativePath) const override;
     bool claimSingleInstance() override;
     void endProgram(int status) override;
-    void playSound(const QString& path) override;
+    bool playSound(const QString& path) override;
     void beep() override;
     void openUrl(const QUrl& url) override;
     QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) override;

@@ -15,8 +15,7 @@
 
 using namespace wardpage;
 
-namespace
-{
+namespace {
 
 constexpr int ExitLoadFailed = 2;
 

@@ -7,11 +7,9 @@
 
 #include <dlfcn.h>
 
-namespace wardpage
-{
+namespace wardpage {
 
-namespace
-{
+namespace {
 QString registrationRelativePath()
 {
     return QLatin1String(RegistrationFolder) + QLatin1Char('/') +

@@ -9,8 +9,7 @@
 
 class QWidget;
 
-namespace wardpage
-{
+namespace wardpage {
 
 // Finds the library registered for UserDocument1 in the user's data folders. On failure returns nothing and
 // says why in `error`.

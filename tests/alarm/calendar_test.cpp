@@ -1,23 +1,36 @@
-#include "alarm/calendar_dialog.h"
-#include "clock/clock_fixture.h"
-#include "clock/twips.h"
+#include "alarm/calendar_window.h"
+#include "support/fake_platform.h"
+#include "ui/single_window.h"
+#include "ui/twips.h"
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QTableView>
 #include <QTest>
 
 using namespace tidewisp;
 using namespace tidewisp::test;
 
-namespace
-{
+namespace {
 
-// The grid of days, where a user's pointer is when releasing a button over the calendar.
-QWidget* dayGrid(Dialog& calendar)
-{
-    auto* table = calendar.MonthView1->findChild<QTableView*>();
-    return table ? table->viewport() : nullptr;
-}
+// The calendar as the face's date line opens it: one window at a time, discarded when closed.
+struct CalendarFixture {
+    FakePlatform fake;
+    SingleWindow<CalendarWindow> slot{[this] { return new CalendarWindow(fake); }};
+
+    QCalendarWidget* calendar() { return slot.get()->findChild<QCalendarWidget*>(QStringLiteral("calendar_")); }
+    // The grid of days, where a user's pointer is when releasing a button over the calendar.
+    QWidget* dayGrid()
+    {
+        auto* table = calendar()->findChild<QTableView*>();
+        return table ? table->viewport() : nullptr;
+    }
+    bool closed()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !slot.isOpen();
+    }
+};
 
 } // namespace
 
@@ -27,24 +40,23 @@ class CalendarTest : public QObject
 private slots:
     void opensOnTheStoredDateWithinItsRange()
     {
-        ClockFixture clock;
-        clock.startWith(typicalSettingsLines());
-        const SettingsRecord before = clock.form1().record;
-        clock.form1().Label4_Click();
-        Dialog* calendar = clock.forms->dialog.get();
-        QVERIFY(calendar && calendar->isVisible());
-        QCOMPARE(calendar->windowTitle(), QStringLiteral("Tidewisp  カレンダー"));
+        CalendarFixture f;
+        // Whatever the present, the calendar starts on its stored date.
+        f.fake.setNow(QDateTime(QDate(2031, 11, 20), QTime(23, 59, 0)));
+        CalendarWindow* window = f.slot.show();
+        QCalendarWidget* calendar = f.calendar();
+        QVERIFY(calendar);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Tidewisp  カレンダー"));
         // The calendar fills the window, at least at the design size and large enough to show a whole month.
-        QCOMPARE(calendar->MonthView1->geometry(), calendar->rect());
-        QVERIFY(calendar->width() >= px(2385) && calendar->height() >= px(2220));
-        QVERIFY(calendar->width() >= calendar->MonthView1->sizeHint().width());
-        QVERIFY(calendar->height() >= calendar->MonthView1->sizeHint().height());
-        QCOMPARE(calendar->MonthView1->selectedDate(), QDate(2001, 5, 5));
-        QCOMPARE(calendar->MonthView1->yearShown(), 2001);
-        QCOMPARE(calendar->MonthView1->monthShown(), 5);
-        QCOMPARE(calendar->MonthView1->minimumDate(), QDate(1753, 1, 1));
-        QCOMPARE(calendar->MonthView1->maximumDate(), QDate(9999, 12, 31));
-        QCOMPARE(clock.form1().record, before);
+        QCOMPARE(calendar->geometry(), window->rect());
+        QVERIFY(window->width() >= px(2385) && window->height() >= px(2220));
+        QVERIFY(window->width() >= calendar->sizeHint().width());
+        QVERIFY(window->height() >= calendar->sizeHint().height());
+        QCOMPARE(calendar->selectedDate(), QDate(2001, 5, 5));
+        QCOMPARE(calendar->yearShown(), 2001);
+        QCOMPARE(calendar->monthShown(), 5);
+        QCOMPARE(calendar->minimumDate(), QDate(1753, 1, 1));
+        QCOMPARE(calendar->maximumDate(), QDate(9999, 12, 31));
     }
 
     void onlyTheRightButtonsReleaseCloses_data()
@@ -59,27 +71,25 @@ private slots:
     {
         QFETCH(int, button);
         QFETCH(bool, closes);
-        FakePlatform fake;
-        Forms forms(fake);
-        Dialog* calendar = forms.dialog.show();
-        QWidget* grid = dayGrid(*calendar);
+        CalendarFixture f;
+        f.slot.show();
+        QWidget* grid = f.dayGrid();
         QVERIFY(grid);
         QTest::mouseRelease(grid, static_cast<Qt::MouseButton>(button), {}, grid->rect().center());
-        QCOMPARE(!forms.dialog.isLoaded(), closes);
+        QCOMPARE(f.closed(), closes);
     }
 
     void aReopenedCalendarForgetsThePickedDate()
     {
-        FakePlatform fake;
-        Forms forms(fake);
-        Dialog* calendar = forms.dialog.show();
-        calendar->MonthView1->setSelectedDate(QDate(2030, 1, 15));
-        QTest::mouseRelease(dayGrid(*calendar), Qt::RightButton);
-        QVERIFY(!forms.dialog.isLoaded());
+        CalendarFixture f;
+        f.slot.show();
+        f.calendar()->setSelectedDate(QDate(2030, 1, 15));
+        QTest::mouseRelease(f.dayGrid(), Qt::RightButton);
+        QVERIFY(f.closed());
 
-        calendar = forms.dialog.show();
-        QCOMPARE(calendar->MonthView1->selectedDate(), QDate(2001, 5, 5));
-        QCOMPARE(calendar->MonthView1->monthShown(), 5);
+        f.slot.show();
+        QCOMPARE(f.calendar()->selectedDate(), QDate(2001, 5, 5));
+        QCOMPARE(f.calendar()->monthShown(), 5);
     }
 };
 

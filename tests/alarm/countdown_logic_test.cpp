@@ -38,32 +38,34 @@ private slots:
         const QDate day(2024, 5, 1);
         const int raise = int(CountdownOutcome::Raise), missed = int(CountdownOutcome::Missed),
                   ahead = int(CountdownOutcome::Ahead);
-        QTest::newRow("one second before") << QDateTime(day, QTime(9, 59, 59, 999)) << "2024/05/01" << "10:00:00"
-                                           << ahead << qint64(1);
-        QTest::newRow("in its second") << QDateTime(day, QTime(10, 0, 0, 700)) << "2024/05/01" << "10:00:00"
-                                       << raise << qint64(0);
-        QTest::newRow("hour without zero") << QDateTime(day, QTime(7, 30, 0)) << "2024/05/01" << "7:30:00" << raise
-                                           << qint64(0);
-        QTest::newRow("two seconds late still rings")
-            << QDateTime(day, QTime(10, 0, 2)) << "2024/05/01" << "10:00:00" << raise << qint64(0);
-        QTest::newRow("five seconds late still rings")
-            << QDateTime(day, QTime(10, 0, 5)) << "2024/05/01" << "10:00:00" << raise << qint64(0);
-        QTest::newRow("six seconds late is missed")
-            << QDateTime(day, QTime(10, 0, 6)) << "2024/05/01" << "10:00:00" << missed << qint64(0);
-        QTest::newRow("9:00 is before 10:00") << QDateTime(day, QTime(9, 30, 0)) << "2024/05/01" << "9:00:00"
-                                              << missed << qint64(0);
-        QTest::newRow("never set") << QDateTime(day, QTime(9, 0, 0)) << "Text2" << "::" << ahead << qint64(0);
-        QTest::newRow("empty time") << QDateTime(day, QTime(9, 0, 0)) << "2024/05/01" << "" << ahead << qint64(0);
-        QTest::newRow("no such day") << QDateTime(day, QTime(9, 0, 0)) << "2024/0/0" << "10:00:00" << ahead
-                                     << qint64(0);
-        QTest::newRow("full-width digits") << QDateTime(day, QTime(9, 0, 0)) << "２０２４/05/01" << "10:00:00"
-                                           << ahead << qint64(0);
-        QTest::newRow("trailing text") << QDateTime(day, QTime(9, 0, 0)) << "2024/05/01" << "10:00:00 " << ahead
-                                       << qint64(0);
-        QTest::newRow("beyond 2^31 seconds") << QDateTime(day, QTime(9, 0, 0)) << "2099/05/01" << "10:00:00" << ahead
-                                             << qint64(0);
-        QTest::newRow("a week ahead") << QDateTime(day, QTime(10, 0, 0)) << "2024/05/08" << "10:00:00" << ahead
-                                      << qint64(7 * 86400);
+        QTest::newRow("one second before") << QDateTime(day, QTime(9, 59, 59, 999)) << "2024/05/01"
+                                           << "10:00:00" << ahead << qint64(1);
+        QTest::newRow("in its second") << QDateTime(day, QTime(10, 0, 0, 700)) << "2024/05/01"
+                                       << "10:00:00" << raise << qint64(0);
+        QTest::newRow("hour without zero") << QDateTime(day, QTime(7, 30, 0)) << "2024/05/01"
+                                           << "7:30:00" << raise << qint64(0);
+        QTest::newRow("two seconds late still rings") << QDateTime(day, QTime(10, 0, 2)) << "2024/05/01"
+                                                      << "10:00:00" << raise << qint64(0);
+        QTest::newRow("five seconds late still rings") << QDateTime(day, QTime(10, 0, 5)) << "2024/05/01"
+                                                       << "10:00:00" << raise << qint64(0);
+        QTest::newRow("six seconds late is missed") << QDateTime(day, QTime(10, 0, 6)) << "2024/05/01"
+                                                    << "10:00:00" << missed << qint64(0);
+        QTest::newRow("9:00 is before 10:00") << QDateTime(day, QTime(9, 30, 0)) << "2024/05/01"
+                                              << "9:00:00" << missed << qint64(0);
+        QTest::newRow("never set") << QDateTime(day, QTime(9, 0, 0)) << "Text2"
+                                   << "::" << ahead << qint64(0);
+        QTest::newRow("empty time") << QDateTime(day, QTime(9, 0, 0)) << "2024/05/01"
+                                    << "" << ahead << qint64(0);
+        QTest::newRow("no such day") << QDateTime(day, QTime(9, 0, 0)) << "2024/0/0"
+                                     << "10:00:00" << ahead << qint64(0);
+        QTest::newRow("full-width digits") << QDateTime(day, QTime(9, 0, 0)) << "２０２４/05/01"
+                                           << "10:00:00" << ahead << qint64(0);
+        QTest::newRow("trailing text") << QDateTime(day, QTime(9, 0, 0)) << "2024/05/01"
+                                       << "10:00:00 " << ahead << qint64(0);
+        QTest::newRow("beyond 2^31 seconds") << QDateTime(day, QTime(9, 0, 0)) << "2099/05/01"
+                                             << "10:00:00" << ahead << qint64(0);
+        QTest::newRow("a week ahead") << QDateTime(day, QTime(10, 0, 0)) << "2024/05/08"
+                                      << "10:00:00" << ahead << qint64(7 * 86400);
     }
     void passesCompareMomentsToTheSecond()
     {
@@ -81,7 +83,8 @@ private slots:
     {
         QCOMPARE(alarmTargetLine(QStringLiteral("2026/12/31"), QStringLiteral("9:05:00")),
                  QStringLiteral("～2026/12/31 9:05:00 "));
-        QCOMPARE(reminderTip(QStringLiteral("0d 2h 5m 9s")), QStringLiteral("設定日時まで\u3000あと 0d 2h 5m 9sです。"));
+        QCOMPARE(reminderTip(QStringLiteral("0d 2h 5m 9s")),
+                 QStringLiteral("設定日時まで\u3000あと 0d 2h 5m 9sです。"));
         QCOMPARE(reminderTip(QStringLiteral("Passed...")), QStringLiteral("設定日時まで\u3000あと Passed...です。"));
     }
 

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "clock/dialog1.h"
-#include "clock/face_label.h"
-#include "clock/form1.h"
-#include "clock/forms.h"
+#include "app/clock_application.h"
+#include "clock/clock_window.h"
 #include "support/fake_platform.h"
 
 #include <QCoreApplication>
@@ -16,11 +14,26 @@ namespace tidewisp::test {
 // A settings file as a user who set an alarm would have it; tests change the lines they care about.
 inline QStringList typicalSettingsLines()
 {
-    return {QStringLiteral(" 1530 "), QStringLiteral(" 3000 "), QStringLiteral("2"), QStringLiteral("normal"),
-            QStringLiteral("2024"), QStringLiteral("05"), QStringLiteral("01"), QStringLiteral("10"),
-            QStringLiteral("00"), QStringLiteral("00"), QStringLiteral("wake up"), QString(), QStringLiteral("no"),
-            QString(), QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Arial Black"), QStringLiteral("18"),
-            QStringLiteral("12"), QStringLiteral("太字"), QStringLiteral("標準")};
+    return {QStringLiteral(" 1530 "),
+            QStringLiteral(" 3000 "),
+            QStringLiteral("2"),
+            QStringLiteral("normal"),
+            QStringLiteral("2024"),
+            QStringLiteral("05"),
+            QStringLiteral("01"),
+            QStringLiteral("10"),
+            QStringLiteral("00"),
+            QStringLiteral("00"),
+            QStringLiteral("wake up"),
+            QString(),
+            QStringLiteral("no"),
+            QString(),
+            QStringLiteral("ＭＳ Ｐゴシック"),
+            QStringLiteral("Arial Black"),
+            QStringLiteral("18"),
+            QStringLiteral("12"),
+            QStringLiteral("太字"),
+            QStringLiteral("標準")};
 }
 
 inline QStringList alarmSettingsLines(const QString& date, const QString& hour, const QString& minute,
@@ -43,19 +56,29 @@ class ClockFixture
 {
 public:
     FakePlatform fake;
-    std::unique_ptr<Forms> forms;
+    std::unique_ptr<ClockApplication> app;
 
-    void start()
+    bool start()
     {
-        forms = std::make_unique<Forms>(fake);
-        forms->dialog1.show();
+        app = std::make_unique<ClockApplication>(fake);
+        return app->start();
     }
-    void startWith(const QStringList& lines)
+    bool startWith(const QStringList& lines)
     {
         fake.writeSettings(settingsFileBytes(lines));
-        start();
+        return start();
     }
-    Form1& form1() { return forms->form1(); }
+    ClockModel& model() { return app->model(); }
+    ClockWindow& window() { return app->clockWindow(); }
+    // The second begins: what the wakeup does.
+    void tickAt(const QDateTime& moment)
+    {
+        fake.setNow(moment);
+        model().tick(moment);
+    }
+    void advance(qint64 seconds) { tickAt(fake.current.addSecs(seconds)); }
+
+    template <class W> W* child(const QString& name) { return window().findChild<W*>(name); }
 
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };

@@ -1,11 +1,40 @@
 #include "clock/clock_text.h"
 #include "clock/color_cycle.h"
 #include "clock/font_style.h"
+#include "clock/model_fixture.h"
+#include "clock/settings_codec.h"
 #include "clock/settings_location.h"
 
 #include <QTest>
 
 using namespace tidewisp;
+using namespace tidewisp::test;
+
+namespace {
+QStringList typicalSettingsLines()
+{
+    return {QStringLiteral(" 1530 "),
+            QStringLiteral(" 3000 "),
+            QStringLiteral("2"),
+            QStringLiteral("normal"),
+            QStringLiteral("2024"),
+            QStringLiteral("05"),
+            QStringLiteral("01"),
+            QStringLiteral("10"),
+            QStringLiteral("00"),
+            QStringLiteral("00"),
+            QStringLiteral("wake up"),
+            QString(),
+            QStringLiteral("no"),
+            QString(),
+            QStringLiteral("ＭＳ Ｐゴシック"),
+            QStringLiteral("Arial Black"),
+            QStringLiteral("18"),
+            QStringLiteral("12"),
+            QStringLiteral("太字"),
+            QStringLiteral("標準")};
+}
+} // namespace
 
 class ClockLogicTest : public QObject
 {
@@ -43,6 +72,34 @@ private slots:
         QCOMPARE(step->color, painted);
         if (!saved.isEmpty() && saved.at(0).isDigit())
             QCOMPARE(step->nextIndex, saved);
+    }
+
+    // The same restore as the clock makes it at start: the colour on show when the file was saved is painted again,
+    // and the next save writes line 3 back as the cycle left it.
+    void theModelRepaintsTheSavedColourAtStart_data()
+    {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<std::optional<Rgb>>("painted");
+        QTest::addColumn<QString>("savedAgain");
+        QTest::newRow("4 is blue") << "4" << std::optional<Rgb>(Rgb{0, 0, 255}) << "4";
+        QTest::newRow("1 is grey") << "1" << std::optional<Rgb>(Rgb{128, 128, 128}) << "1";
+        QTest::newRow("0 is magenta") << "0" << std::optional<Rgb>(Rgb{255, 0, 255}) << "0";
+        QTest::newRow("not a number restores like 0") << "x" << std::optional<Rgb>(Rgb{255, 0, 255}) << "0";
+        QTest::newRow("empty restores like 0") << "" << std::optional<Rgb>(Rgb{255, 0, 255}) << "0";
+        QTest::newRow("outside the ten: no colour") << "12" << std::optional<Rgb>() << "11";
+    }
+    void theModelRepaintsTheSavedColourAtStart()
+    {
+        QFETCH(QString, saved);
+        QFETCH(std::optional<Rgb>, painted);
+        QFETCH(QString, savedAgain);
+        ModelFixture f;
+        QStringList lines = typicalSettingsLines();
+        lines[2] = saved;
+        f.start(lines);
+        QCOMPARE(f.model.textColour(), painted);
+        QVERIFY(f.model.save());
+        QCOMPARE(splitSettingsLines(decodeSettingsText(f.platform.readSettings())).value(2), savedAgain);
     }
 
     void anIndexOutsideTheTenNeverAdvances()

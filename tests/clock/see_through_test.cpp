@@ -9,14 +9,19 @@ using namespace tidewisp::test;
 
 namespace {
 
-QImage wholePanel(Form1& form1)
+QWidget& facePanel(ClockFixture& clock)
 {
-    return renderPanel(*form1.Picture1, form1.size(), Form1::keyColor());
+    return *clock.child<QWidget>(QStringLiteral("facePanel_"));
 }
 
-QRegion wholeShape(Form1& form1)
+QImage wholePanel(ClockFixture& clock)
 {
-    return seeThroughRegion(wholePanel(form1), Form1::keyColor());
+    return renderPanel(facePanel(clock), clock.window().size(), ClockWindow::keyColour());
+}
+
+QRegion wholeShape(ClockFixture& clock)
+{
+    return seeThroughRegion(wholePanel(clock), ClockWindow::keyColour());
 }
 
 bool sameArea(const QRegion& a, const QRegion& b)
@@ -28,11 +33,9 @@ bool sameArea(const QRegion& a, const QRegion& b)
 void startOnScreen(ClockFixture& clock, const QStringList& lines)
 {
     clock.fake.setNow(QDateTime(QDate(2024, 5, 1), QTime(9, 59, 58, 3)));
-    clock.startWith(lines);
-    Form1& form1 = clock.form1();
-    QVERIFY(QTest::qWaitForWindowExposed(&form1));
-    form1.Timer1_Timer();
-    form1.Timer2_Timer();
+    QVERIFY(clock.startWith(lines));
+    QVERIFY(QTest::qWaitForWindowExposed(&clock.window()));
+    clock.tickAt(clock.fake.current);
     QCoreApplication::processEvents();
 }
 
@@ -57,20 +60,22 @@ private slots:
         QFETCH(QStringList, lines);
         ClockFixture clock;
         startOnScreen(clock, lines);
-        Form1& form1 = clock.form1();
-        form1.repaint();
-        const QImage* painted = paintedPixels(form1);
+        ClockWindow& window = clock.window();
+        QWidget& panel = facePanel(clock);
+        window.repaint();
+        const QImage* painted = paintedPixels(window);
         QVERIFY(painted);
-        const QImage rendered = wholePanel(form1);
-        const QImage shown = painted->copy(form1.rect()).convertToFormat(QImage::Format_RGB32);
+        const QImage rendered = wholePanel(clock);
+        const QImage shown = painted->copy(window.rect()).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown, rendered);
 
         // One area drawn alone looks as it does in the whole picture, and nothing else is drawn.
-        const bool standardFace = form1.Picture1->x() > form1.Picture1->width() / -4;
-        const QRect area = (standardFace ? form1.Label1 : form1.Label8)->geometry().translated(form1.Picture1->pos());
-        const QImage part = renderPanel(*form1.Picture1, form1.size(), Form1::keyColor(), area);
-        QCOMPARE(part.copy(area & form1.rect()), rendered.copy(area & form1.rect()));
-        QCOMPARE(seeThroughRegion(part, Form1::keyColor()), seeThroughRegion(rendered, Form1::keyColor(), area));
+        const char* text = clock.model().face() == Face::Clock ? "timeLabel_" : "countdownLabel_";
+        const QRect area = clock.child<QWidget>(QLatin1String(text))->geometry().translated(panel.pos());
+        const QImage part = renderPanel(panel, window.size(), ClockWindow::keyColour(), area);
+        QCOMPARE(part.copy(area & window.rect()), rendered.copy(area & window.rect()));
+        QCOMPARE(seeThroughRegion(part, ClockWindow::keyColour()),
+                 seeThroughRegion(rendered, ClockWindow::keyColour(), area));
     }
 
     // Each second only the changed text is looked at again; the shape must still be the whole picture's.
@@ -80,47 +85,46 @@ private slots:
         QFETCH(QStringList, lines);
         ClockFixture clock;
         startOnScreen(clock, lines);
-        Form1& form1 = clock.form1();
-        QWindow* window = form1.windowHandle();
-        QVERIFY(!window->mask().isEmpty());
-        QVERIFY(sameArea(window->mask(), wholeShape(form1)));
+        ClockWindow& window = clock.window();
+        QWindow* native = window.windowHandle();
+        QVERIFY(!native->mask().isEmpty());
+        QVERIFY(sameArea(native->mask(), wholeShape(clock)));
 
         // 9:59:59 to 10:00:01: the time text grows by a digit on the way.
         for (int second = 0; second < 3; ++second) {
-            clock.fake.advance(1);
-            form1.Timer1_Timer();
-            form1.Timer2_Timer();
-            form1.updateSeeThroughMask();
-            QVERIFY2(sameArea(window->mask(), wholeShape(form1)), qPrintable(form1.Label1->text()));
+            clock.advance(1);
+            window.updateSeeThroughMask();
+            QVERIFY2(sameArea(native->mask(), wholeShape(clock)), qPrintable(clock.model().timeText()));
         }
 
         // A new colour and the other face change the whole picture.
-        form1.Label3_MouseDown(ButtonLeft);
-        form1.updateSeeThroughMask();
-        QVERIFY(sameArea(window->mask(), wholeShape(form1)));
-        form1.Check1_Click();
-        form1.updateSeeThroughMask();
-        QVERIFY(sameArea(window->mask(), wholeShape(form1)));
-        form1.Check2_Click();
-        form1.updateSeeThroughMask();
-        QVERIFY(sameArea(window->mask(), wholeShape(form1)));
+        clock.model().nextColour();
+        window.updateSeeThroughMask();
+        QVERIFY(sameArea(native->mask(), wholeShape(clock)));
+        clock.model().showAlarmFace();
+        window.updateSeeThroughMask();
+        QVERIFY(sameArea(native->mask(), wholeShape(clock)));
+        clock.model().showClockFace();
+        window.updateSeeThroughMask();
+        QVERIFY(sameArea(native->mask(), wholeShape(clock)));
     }
 
-    // Hidden in the tray the clock works out no shape; shown again it has the shape of what it shows by then.
-    void aClockShownAgainHasTheShapeOfItsNewTexts()
+    // Hidden in the tray the clock works out no shape; back from the tray it has the shape of what it shows by then.
+    void aClockBackFromTheTrayHasTheShapeOfItsNewTexts()
     {
         ClockFixture clock;
         startOnScreen(clock, typicalSettingsLines());
-        Form1& form1 = clock.form1();
-        const QRegion before = form1.windowHandle()->mask();
-        form1.hide();
-        clock.fake.advance(3600 + 61);
-        form1.Timer1_Timer();
-        form1.updateSeeThroughMask();
-        QCOMPARE(form1.windowHandle()->mask(), before);
-        form1.show();
-        QVERIFY(sameArea(form1.windowHandle()->mask(), wholeShape(form1)));
-        QVERIFY(!sameArea(before, wholeShape(form1)));
+        ClockWindow& window = clock.window();
+        const QRegion before = window.windowHandle()->mask();
+        clock.model().enterTray();
+        QVERIFY(!window.isVisible());
+        clock.advance(3600 + 61);
+        window.updateSeeThroughMask();
+        QCOMPARE(window.windowHandle()->mask(), before);
+        clock.model().leaveTray();
+        QVERIFY(window.isVisible());
+        QVERIFY(sameArea(window.windowHandle()->mask(), wholeShape(clock)));
+        QVERIFY(!sameArea(before, wholeShape(clock)));
     }
 };
 

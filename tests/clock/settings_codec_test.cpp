@@ -1,6 +1,10 @@
 #include "clock/settings_codec.h"
+#include "clock/settings_store.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tidewisp;
@@ -8,12 +12,26 @@ using namespace tidewisp;
 namespace {
 QStringList exampleLines()
 {
-    return {QStringLiteral(" 2235 "), QStringLiteral(" 9630 "), QStringLiteral("4"), QStringLiteral("unnormal"),
-            QStringLiteral("2024"), QStringLiteral("05"), QStringLiteral("01"), QStringLiteral("7"),
-            QStringLiteral("30"), QStringLiteral("00"), QStringLiteral("the alarm message"),
-            QStringLiteral("/home/user/alarm.wav"), QStringLiteral("yes"), QString(),
-            QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Arial Black"), QStringLiteral("18"), QStringLiteral("12"),
-            QStringLiteral("太字"), QStringLiteral("標準")};
+    return {QStringLiteral(" 2235 "),
+            QStringLiteral(" 9630 "),
+            QStringLiteral("4"),
+            QStringLiteral("unnormal"),
+            QStringLiteral("2024"),
+            QStringLiteral("05"),
+            QStringLiteral("01"),
+            QStringLiteral("7"),
+            QStringLiteral("30"),
+            QStringLiteral("00"),
+            QStringLiteral("the alarm message"),
+            QStringLiteral("/home/user/alarm.wav"),
+            QStringLiteral("yes"),
+            QString(),
+            QStringLiteral("ＭＳ Ｐゴシック"),
+            QStringLiteral("Arial Black"),
+            QStringLiteral("18"),
+            QStringLiteral("12"),
+            QStringLiteral("太字"),
+            QStringLiteral("標準")};
 }
 
 QByteArray crlf(const QStringList& lines)
@@ -22,6 +40,20 @@ QByteArray crlf(const QStringList& lines)
     for (const QString& line : lines)
         bytes += line.toUtf8() + "\r\n";
     return bytes;
+}
+
+// The settings as the file's words would name them, so that one table can check fields of any type.
+QHash<QString, QString> fieldTexts(const Settings& s)
+{
+    return {{QStringLiteral("alarmDate"), s.alarmDate},
+            {QStringLiteral("alarmTimeText"), s.alarmTimeText()},
+            {QStringLiteral("clockFontSize"), fontSizeText(s.clockFont.pointSize)},
+            {QStringLiteral("countdownFontSize"), fontSizeText(s.countdownFont.pointSize)},
+            {QStringLiteral("clockMode"), s.clockMode == ClockMode::Alarm ? words::alarmMode : words::normalMode},
+            {QStringLiteral("chimeEnabled"), s.chimeEnabled ? words::yes : words::no},
+            {QStringLiteral("clockFontStyle"), wordForStyle(s.clockFont.style)},
+            {QStringLiteral("countdownFontStyle"), wordForStyle(s.countdownFont.style)},
+            {QStringLiteral("countdownFontName"), s.countdownFont.family}};
 }
 } // namespace
 
@@ -32,22 +64,22 @@ private slots:
     void exampleFileLoadsAndSavesByteForByte()
     {
         const QByteArray file = crlf(exampleLines());
-        const LoadedSettings loaded = parseSettingsFile(file);
-        const SettingsRecord& r = loaded.record;
-        QCOMPARE(loaded.topTwips, 2235);
-        QCOMPARE(loaded.leftTwips, 9630);
-        QCOMPARE(loaded.colorText, QStringLiteral("4"));
-        QCOMPARE(r.clockMode, QStringLiteral("unnormal"));
-        QCOMPARE(r.alarmDate, QStringLiteral("2024/05/01"));
-        QCOMPARE(r.alarmTimeText, QStringLiteral("7:30:00"));
-        QCOMPARE(r.alarmMessage, QStringLiteral("the alarm message"));
-        QCOMPARE(r.chimeEnabled, QStringLiteral("yes"));
-        QCOMPARE(r.chimeSound, QString());
-        QCOMPARE(r.clockFontStyle, QStringLiteral("太字"));
+        const Settings s = parseSettingsFile(file);
+        QCOMPARE(s.topTwips, 2235);
+        QCOMPARE(s.leftTwips, 9630);
+        QCOMPARE(s.colourIndex, QStringLiteral("4"));
+        QCOMPARE(s.clockMode, ClockMode::Alarm);
+        QCOMPARE(s.alarmDate, QStringLiteral("2024/05/01"));
+        QCOMPARE(s.alarmTimeText(), QStringLiteral("7:30:00"));
+        QCOMPARE(s.alarmMessage, QStringLiteral("the alarm message"));
+        QCOMPARE(s.alarmSound, QStringLiteral("/home/user/alarm.wav"));
+        QVERIFY(s.chimeEnabled);
+        QCOMPARE(s.chimeSound, QString());
+        QCOMPARE(s.clockFont, (FaceFont{QStringLiteral("ＭＳ Ｐゴシック"), 18, BoldItalic{true, false}}));
+        QCOMPARE(s.countdownFont, (FaceFont{QStringLiteral("Arial Black"), 12, BoldItalic{false, false}}));
 
-        SettingsRecord saved = r;
-        saved.colorIndex = QStringLiteral("4");
-        QCOMPARE(encodeSettingsFile(settingsFileLines(saved, 2235, 9630)), file);
+        // Line 1 is the top, line 2 the left: a swap would move the window on every start.
+        QCOMPARE(encodeSettingsFile(settingsFileLines(s, QPoint(9630, 2235))), file);
     }
 
     void positionsAreWrittenWithTheirSignPlace()
@@ -64,20 +96,60 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("one-char month") << 6 << "5" << "alarmDate" << "2024/05/01";
-        QTest::newRow("one-char day") << 7 << "1" << "alarmDate" << "2024/05/01";
-        QTest::newRow("empty month") << 6 << "" << "alarmDate" << "2024/0/01";
-        QTest::newRow("one-char minute") << 9 << "5" << "alarmTimeText" << "7:05:00";
-        QTest::newRow("one-char second") << 10 << "9" << "alarmTimeText" << "7:30:09";
-        QTest::newRow("hour keeps its zero") << 8 << "07" << "alarmTimeText" << "07:30:00";
-        QTest::newRow("size with leading zero") << 17 << "018" << "clockFontSize" << "18";
-        QTest::newRow("fractional size rounds") << 17 << "10.6" << "clockFontSize" << "11";
-        QTest::newRow("unreadable size takes default") << 18 << "big" << "countdownFontSize" << "12";
-        QTest::newRow("size beyond 255 takes default") << 17 << "300" << "clockFontSize" << "18";
-        QTest::newRow("damaged mode word") << 4 << "Unnormal" << "clockMode" << "normal";
-        QTest::newRow("leading blanks skipped") << 13 << "  yes" << "chimeEnabled" << "yes";
-        QTest::newRow("unknown style kept") << 19 << "極太" << "clockFontStyle" << "極太";
-        QTest::newRow("empty font name takes default") << 16 << "" << "countdownFontName" << "Arial Black";
+        QTest::newRow("one-char month") << 6 << "5"
+                                        << "alarmDate"
+                                        << "2024/05/01";
+        QTest::newRow("one-char day") << 7 << "1"
+                                      << "alarmDate"
+                                      << "2024/05/01";
+        QTest::newRow("empty month") << 6 << ""
+                                     << "alarmDate"
+                                     << "2024/0/01";
+        QTest::newRow("one-char minute") << 9 << "5"
+                                         << "alarmTimeText"
+                                         << "7:05:00";
+        QTest::newRow("one-char second") << 10 << "9"
+                                         << "alarmTimeText"
+                                         << "7:30:09";
+        QTest::newRow("hour keeps its zero") << 8 << "07"
+                                             << "alarmTimeText"
+                                             << "07:30:00";
+        QTest::newRow("size with leading zero") << 17 << "018"
+                                                << "clockFontSize"
+                                                << "18";
+        QTest::newRow("fractional size rounds") << 17 << "10.6"
+                                                << "clockFontSize"
+                                                << "11";
+        QTest::newRow("unreadable size takes default") << 18 << "big"
+                                                       << "countdownFontSize"
+                                                       << "12";
+        QTest::newRow("size beyond 255 takes default") << 17 << "300"
+                                                       << "clockFontSize"
+                                                       << "18";
+        QTest::newRow("size rounding to 0 takes default") << 17 << ".4"
+                                                          << "clockFontSize"
+                                                          << "18";
+        QTest::newRow("damaged mode word") << 4 << "Unnormal"
+                                           << "clockMode"
+                                           << "normal";
+        QTest::newRow("leading blanks skipped") << 13 << "  yes"
+                                                << "chimeEnabled"
+                                                << "yes";
+        QTest::newRow("chime word other than yes") << 13 << "Yes"
+                                                   << "chimeEnabled"
+                                                   << "no";
+        QTest::newRow("bold italic") << 19 << "太字・斜体"
+                                     << "clockFontStyle"
+                                     << "太字・斜体";
+        QTest::newRow("italic") << 20 << "斜体"
+                                << "countdownFontStyle"
+                                << "斜体";
+        QTest::newRow("empty style takes default") << 19 << ""
+                                                   << "clockFontStyle"
+                                                   << "太字";
+        QTest::newRow("empty font name takes default") << 16 << ""
+                                                       << "countdownFontName"
+                                                       << "Arial Black";
     }
     void fieldsAreNormalisedOnLoad()
     {
@@ -87,16 +159,20 @@ private slots:
         QFETCH(QString, expected);
         QStringList lines = exampleLines();
         lines[line - 1] = text;
-        const SettingsRecord r = parseSettingsLines(lines).record;
-        const QHash<QString, QString> fields{{QStringLiteral("alarmDate"), r.alarmDate},
-                                             {QStringLiteral("alarmTimeText"), r.alarmTimeText},
-                                             {QStringLiteral("clockFontSize"), r.clockFontSize},
-                                             {QStringLiteral("countdownFontSize"), r.countdownFontSize},
-                                             {QStringLiteral("clockMode"), r.clockMode},
-                                             {QStringLiteral("chimeEnabled"), r.chimeEnabled},
-                                             {QStringLiteral("clockFontStyle"), r.clockFontStyle},
-                                             {QStringLiteral("countdownFontName"), r.countdownFontName}};
+        const QHash<QString, QString> fields = fieldTexts(parseSettingsLines(lines));
+        QVERIFY(fields.contains(field));
         QCOMPARE(fields.value(field), expected);
+    }
+
+    // A style word the clock does not know (from another program's file, or a later version) was always written
+    // back as it was read.
+    void anUnknownStyleWordSurvivesASave()
+    {
+        QStringList lines = exampleLines();
+        lines[18] = QStringLiteral("極太");
+        const QByteArray file = crlf(lines);
+        const Settings s = parseSettingsFile(file);
+        QCOMPARE(settingsFileLines(s, QPoint(9630, 2235)).value(18), QStringLiteral("極太"));
     }
 
     void positionsAreParsedAndRounded_data()
@@ -107,6 +183,7 @@ private slots:
         QTest::newRow("negative") << "-60 " << std::optional<int>(-60);
         QTest::newRow("fraction") << " 1530.6 " << std::optional<int>(1531);
         QTest::newRow("beyond 16 bits, wide screen") << " 40000 " << std::optional<int>(40000);
+        QTest::newRow("far off any screen") << " 1e9 " << std::optional<int>();
         QTest::newRow("not a number") << "left" << std::optional<int>();
         QTest::newRow("empty") << "" << std::optional<int>();
     }
@@ -116,16 +193,19 @@ private slots:
         QFETCH(std::optional<int>, expected);
         QStringList lines = exampleLines();
         lines[0] = text;
-        QCOMPARE(parseSettingsLines(lines).topTwips, expected);
+        lines[1] = text;
+        const Settings s = parseSettingsLines(lines);
+        QCOMPARE(s.topTwips, expected);
+        QCOMPARE(s.leftTwips, expected);
     }
 
     void placeholderDateSurvivesASaveAsTextZeroT2()
     {
-        SettingsRecord r;
-        QCOMPARE(r.alarmDate, QStringLiteral("Text2"));
-        const QStringList lines = settingsFileLines(r, 0, 0);
+        const Settings s;
+        QCOMPARE(s.alarmDate, QStringLiteral("Text2"));
+        const QStringList lines = settingsFileLines(s, QPoint());
         QCOMPARE(lines.mid(4, 3), (QStringList{QStringLiteral("Text"), QString(), QStringLiteral("t2")}));
-        QCOMPARE(parseSettingsLines(lines).record.alarmDate, QStringLiteral("Text/0/t2"));
+        QCOMPARE(parseSettingsLines(lines).alarmDate, QStringLiteral("Text/0/t2"));
     }
 
     void codePage932FileKeepsItsJapaneseWords()
@@ -136,38 +216,90 @@ private slots:
         for (const QString& line : exampleLines())
             file += QByteArray(toCp932.encode(line)) + "\r\n";
         QVERIFY(decodeSettingsText(file) != QString::fromUtf8(file));
-        const SettingsRecord r = parseSettingsFile(file).record;
-        QCOMPARE(r.clockFontName, QStringLiteral("ＭＳ Ｐゴシック"));
-        QCOMPARE(r.clockFontStyle, QStringLiteral("太字"));
-        QCOMPARE(r.countdownFontStyle, QStringLiteral("標準"));
-        QCOMPARE(encodeSettingsFile(settingsFileLines(r, 0, 0)).count("太字"), 1);
+        const Settings s = parseSettingsFile(file);
+        QCOMPARE(s.clockFont.family, QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(s.clockFont.style, (BoldItalic{true, false}));
+        QCOMPARE(s.countdownFont.style, (BoldItalic{false, false}));
+        // Saved again as UTF-8, each word once.
+        const QByteArray saved = encodeSettingsFile(settingsFileLines(s, QPoint()));
+        QCOMPARE(saved.count("太字"), 1);
+        QCOMPARE(saved.count("標準"), 1);
+        QCOMPARE(saved.count("ＭＳ Ｐゴシック"), 1);
     }
 
     void shortAndMissingFilesKeepStartingValues()
     {
-        const LoadedSettings shortFile = parseSettingsLines(exampleLines().mid(0, 4));
+        const Settings shortFile = parseSettingsLines(exampleLines().mid(0, 4));
         QCOMPARE(shortFile.topTwips, 2235);
-        QCOMPARE(shortFile.record.clockMode, QStringLiteral("unnormal"));
-        QCOMPARE(shortFile.record.alarmDate, QStringLiteral("Text2"));
-        QCOMPARE(shortFile.record.clockFontName, QStringLiteral("ＭＳ Ｐゴシック"));
-        QCOMPARE(shortFile.record.countdownFontSize, QStringLiteral("12"));
+        QCOMPARE(shortFile.clockMode, ClockMode::Alarm);
+        QCOMPARE(shortFile.alarmDate, QStringLiteral("Text2"));
+        QCOMPARE(shortFile.clockFont, defaultClockFont());
+        QCOMPARE(shortFile.countdownFont, defaultCountdownFont());
 
-        const LoadedSettings missing = missingSettingsFile();
+        // The starting values a missing file gives: the clock face, no position, the design fonts.
+        const Settings missing;
         QVERIFY(!missing.topTwips);
-        QCOMPARE(missing.colorText, QString());
-        QCOMPARE(missing.record.clockMode, QStringLiteral("normal"));
-        QCOMPARE(missing.record.clockFontStyle, QStringLiteral("太字"));
-        QCOMPARE(missing.record.countdownFontStyle, QStringLiteral("標準"));
-        QCOMPARE(missing.record.clockFontSize, QStringLiteral("18"));
+        QVERIFY(!missing.leftTwips);
+        QCOMPARE(missing.colourIndex, QString());
+        QCOMPARE(missing.clockMode, ClockMode::Clock);
+        QCOMPARE(missing.clockFont, (FaceFont{QStringLiteral("ＭＳ Ｐゴシック"), 18, BoldItalic{true, false}}));
+        QCOMPARE(missing.countdownFont, (FaceFont{QStringLiteral("Arial Black"), 12, BoldItalic{false, false}}));
+        QCOMPARE(parseSettingsFile(QByteArray()), missing);
     }
 
     void aLineBreakInAValueCannotShiftLaterLines()
     {
-        SettingsRecord r;
-        r.alarmMessage = QStringLiteral("two\nlines");
-        const QByteArray file = encodeSettingsFile(settingsFileLines(r, 0, 0));
-        QCOMPARE(file.count("\r\n"), 20);
-        QCOMPARE(parseSettingsFile(file).record.alarmMessage, QStringLiteral("two lines"));
+        Settings s;
+        s.alarmMessage = QStringLiteral("two\nlines");
+        s.chimeSound = QStringLiteral("/tmp/a\r\nb.wav");
+        const QByteArray file = encodeSettingsFile(settingsFileLines(s, QPoint()));
+        QCOMPARE(file.count("\r\n"), settingsLineCount);
+        const Settings loaded = parseSettingsFile(file);
+        QCOMPARE(loaded.alarmMessage, QStringLiteral("two lines"));
+        QCOMPARE(loaded.chimeSound, QStringLiteral("/tmp/a  b.wav"));
+        QCOMPARE(loaded.clockFont, s.clockFont);
+    }
+
+    // The store: what the clock reads at start and writes at every save.
+    void theStoreReadsWhatItWroteAndStartsFreshWithoutAFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // The per-user folder may not exist yet at the first save.
+        const SettingsStore store(dir.filePath(QStringLiteral("config/tidewisp/position.www")));
+        QCOMPARE(store.load(), Settings{});
+
+        Settings s = parseSettingsFile(crlf(exampleLines()));
+        const SaveOutcome first = store.save(s, QPoint(9630, 2235));
+        QVERIFY(first.saved);
+        QVERIFY(!first.hadPrevious);
+        QFile file(store.path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), crlf(exampleLines()));
+        QCOMPARE(store.load(), s);
+
+        s.alarmMessage = QStringLiteral("again");
+        const SaveOutcome second = store.save(s, QPoint(-60, 0));
+        QVERIFY(second.saved);
+        QVERIFY(second.hadPrevious);
+        const Settings loaded = store.load();
+        QCOMPARE(loaded.alarmMessage, QStringLiteral("again"));
+        QCOMPARE(loaded.leftTwips, -60);
+        QCOMPARE(loaded.topTwips, 0);
+    }
+
+    void theStoreFallsBackWhenTheFileCannotBeRead()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // A folder where the file should be.
+        const QString path = dir.filePath(QStringLiteral("position.www"));
+        QVERIFY(QDir().mkpath(path));
+        const SettingsStore store(path);
+        QCOMPARE(store.load(), Settings{});
+        const SaveOutcome outcome = store.save(Settings{}, QPoint());
+        QVERIFY(!outcome.saved);
+        QVERIFY(QFileInfo(path).isDir());
     }
 };
 

@@ -1,58 +1,36 @@
-#include "clock/interval_timer.h"
+#include "clock/second_wakeup.h"
 #include "clock/see_through.h"
 
 #include <QPainter>
 #include <QTest>
 
-#include <vector>
-
 using namespace tidewisp;
-
-using Demands = std::vector<WakeupDemand>;
-Q_DECLARE_METATYPE(Demands)
 
 class WakeupScheduleTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void theSharedWakeupComesAtTheSoonestDemand_data()
+    void theWakeupComesJustAfterTheNextSecondBegins_data()
     {
         QTest::addColumn<int>("msInSecond");
-        QTest::addColumn<Demands>("timers");
         QTest::addColumn<int>("delay");
-        // Timer1 100 ms, Timer2 50 ms, Timer3 500 ms, Timer4 1000 ms.
-        QTest::newRow("just started: after its own interval") << 200 << Demands{{100, true}} << 100;
-        QTest::newRow("running: just after the next second begins") << 200 << Demands{{100, false}} << 803;
-        QTest::newRow("started late in a second: the boundary comes first") << 950 << Demands{{100, true}} << 53;
-        QTest::newRow("last millisecond of a second") << 999 << Demands{{50, false}} << 4;
-        QTest::newRow("first millisecond after the boundary: a whole second on") << 0 << Demands{{50, false}} << 1003;
-        QTest::newRow("tick, countdown and tray tip share the boundary")
-            << 400 << Demands{{100, false}, {50, false}, {500, false}} << 603;
-        QTest::newRow("a countdown just set wakes them all early")
-            << 400 << Demands{{100, false}, {50, true}, {1000, false}} << 50;
-        QTest::newRow("stopped timers ask for nothing") << 400 << Demands{{0, true}, {1000, false}} << 603;
-        QTest::newRow("the tray reminder's first tick") << 100 << Demands{{500, true}, {100, false}} << 500;
+        QTest::newRow("early in a second") << 200 << 803;
+        QTest::newRow("last millisecond of a second") << 999 << 4;
+        QTest::newRow("first millisecond after the boundary: a whole second on") << 0 << 1003;
     }
-    void theSharedWakeupComesAtTheSoonestDemand()
+    void theWakeupComesJustAfterTheNextSecondBegins()
     {
         QFETCH(int, msInSecond);
-        QFETCH(Demands, timers);
         QFETCH(int, delay);
-        QCOMPARE(delayToNextWakeup(msInSecond, timers, SecondBoundary::marginMs), std::optional<int>(delay));
-    }
-
-    void noRunningTimerMeansNoWakeup()
-    {
-        QCOMPARE(delayToNextWakeup(400, Demands{}, 3), std::nullopt);
-        QCOMPARE(delayToNextWakeup(400, Demands{{0, false}, {0, true}}, 3), std::nullopt);
+        QCOMPARE(delayToNextSecond(msInSecond, SecondWakeup::marginMs), delay);
     }
 
     // Every wakeup lands inside the second after the one it was planned in, whatever the phase: the tick and the
     // countdown always act in the second they are meant for, and a clock that jumped is caught at the next one.
-    void aRunningTimerAlwaysWakesJustInsideTheNextSecond()
+    void theWakeupAlwaysLandsJustInsideTheNextSecond()
     {
         for (int ms = 0; ms < 1000; ++ms) {
-            const int wakeAt = ms + *delayToNextWakeup(ms, Demands{{50, false}}, SecondBoundary::marginMs);
+            const int wakeAt = ms + delayToNextSecond(ms, SecondWakeup::marginMs);
             QVERIFY2(wakeAt >= 1000 && wakeAt < 1000 + 10, qPrintable(QString::number(ms)));
         }
     }

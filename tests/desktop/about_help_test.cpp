@@ -1,27 +1,42 @@
-#include "clock/clock_fixture.h"
-#include "clock/twips.h"
-#include "desktop/form4.h"
+#include "desktop/about_window.h"
 #include "desktop/help_launcher.h"
-#include "dialogs/form2.h"
+#include "support/fake_platform.h"
+#include "ui/single_window.h"
+#include "ui/twips.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace tidewisp;
 using namespace tidewisp::test;
 
-namespace
-{
+namespace {
 
-QString helpPath(const FakePlatform& fake)
-{
-    return fake.dataFilePath(QStringLiteral("twhlp/index.htm"));
-}
+// The About window as the app opens it: one at a time, discarded when closed.
+struct AboutFixture {
+    FakePlatform fake;
+    SingleWindow<AboutWindow> slot{[this] { return new AboutWindow(fake); }};
+
+    template <class T> T* child(const QString& name) { return slot.get()->findChild<T*>(name); }
+    QString labelText(const QString& name)
+    {
+        const auto* label = child<QLabel>(name);
+        return label ? label->text() : QStringLiteral("(no %1)").arg(name);
+    }
+    bool closed()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !slot.isOpen();
+    }
+    QString helpPath() const { return fake.dataFilePath(QStringLiteral("twhlp/index.htm")); }
+};
 
 } // namespace
 
@@ -31,66 +46,72 @@ class AboutHelpTest : public QObject
 private slots:
     void theAboutWindowShowsEverythingCentred()
     {
-        ClockFixture clock;
-        clock.startWith(typicalSettingsLines());
-        clock.form1().Label7_MouseDown(ButtonRight);
-        Form4* about = clock.forms->form4.get();
-        QVERIFY(about && about->isVisible());
+        AboutFixture f;
+        AboutWindow* about = f.slot.show();
         QCOMPARE(about->windowTitle(), QStringLiteral("Tidewisp"));
-        QCOMPARE(about->Label1->text(), QStringLiteral(" Tidewisp "));
-        QCOMPARE(about->Label2->text(), QStringLiteral("  Version  3 .12 .4000 .0000"));
-        QCOMPARE(about->Label3->text(), QStringLiteral("Quillora"));
-        QCOMPARE(about->Label4->text(), QStringLiteral("サポートWebサイト"));
-        QCOMPARE(about->Label5->text(), QStringLiteral("サポートメールアドレス"));
-        QCOMPARE(about->Text1->text(), QStringLiteral("https://tidewisp.quillora.example/"));
-        QCOMPARE(about->Text2->text(), QStringLiteral("support@quillora.example"));
-        QVERIFY(about->Text1->isReadOnly() && about->Text2->isReadOnly());
-        QCOMPARE(about->Command1->text(), QStringLiteral("O K"));
-        QCOMPARE(about->Command2->text(), QStringLiteral("表示"));
-        QCOMPARE(about->Command3->text(), QStringLiteral("送信"));
-        QCOMPARE(about->hlpm->title(), QStringLiteral("ヘルプ"));
-        QCOMPARE(about->hlp->text(), QStringLiteral("ヘルプドキュメント"));
-        QCOMPARE(about->menuBar->actions(), QList<QAction*>{about->hlpm->menuAction()});
+        QCOMPARE(f.labelText(QStringLiteral("productLabel")), QStringLiteral(" Tidewisp "));
+        QCOMPARE(f.labelText(QStringLiteral("versionLabel")), QStringLiteral("  Version  3 .12 .4000 .0000"));
+        QCOMPARE(f.labelText(QStringLiteral("makerLabel")), QStringLiteral("Quillora"));
+        QCOMPARE(f.labelText(QStringLiteral("siteCaption")), QStringLiteral("サポートWebサイト"));
+        QCOMPARE(f.labelText(QStringLiteral("mailCaption")), QStringLiteral("サポートメールアドレス"));
+        auto* siteEdit = f.child<QLineEdit>(QStringLiteral("siteEdit_"));
+        auto* mailEdit = f.child<QLineEdit>(QStringLiteral("mailEdit_"));
+        QVERIFY(siteEdit && mailEdit);
+        QCOMPARE(siteEdit->text(), QStringLiteral("https://tidewisp.quillora.example/"));
+        QCOMPARE(mailEdit->text(), QStringLiteral("support@quillora.example"));
+        QVERIFY(siteEdit->isReadOnly() && mailEdit->isReadOnly());
+        QCOMPARE(f.child<QPushButton>(QStringLiteral("okButton_"))->text(), QStringLiteral("O K"));
+        QCOMPARE(f.child<QPushButton>(QStringLiteral("showSiteButton_"))->text(), QStringLiteral("表示"));
+        QCOMPARE(f.child<QPushButton>(QStringLiteral("sendMailButton_"))->text(), QStringLiteral("送信"));
+        auto* menuBar = f.child<QMenuBar>(QStringLiteral("menuBar"));
+        auto* helpMenu = f.child<QMenu>(QStringLiteral("helpMenu"));
+        QVERIFY(menuBar && helpMenu);
+        QCOMPARE(helpMenu->title(), QStringLiteral("ヘルプ"));
+        QCOMPARE(menuBar->actions(), QList<QAction*>{helpMenu->menuAction()});
+        QCOMPARE(helpMenu->actions().size(), 1);
+        QCOMPARE(helpMenu->actions().at(0)->text(), QStringLiteral("ヘルプドキュメント"));
         // Below the menu bar the client area has its design size.
-        QCOMPARE(about->Command1->parentWidget()->size(), QSize(px(4635), px(3270)));
+        QCOMPARE(f.child<QPushButton>(QStringLiteral("okButton_"))->parentWidget()->size(), QSize(px(4635), px(3270)));
         // Centred to within the window frame, which is only known once the window is up.
-        QVERIFY(qAbs(about->geometry().center().x() - clock.fake.screen.center().x()) <= 4);
-        QVERIFY(qAbs(about->geometry().center().y() - clock.fake.screen.center().y()) <= 4);
+        QVERIFY(qAbs(about->geometry().center().x() - f.fake.screen.center().x()) <= 4);
+        QVERIFY(qAbs(about->geometry().center().y() - f.fake.screen.center().y()) <= 4);
         // No caption is cut off by its place.
-        for (const QLabel* label : {about->Label1, about->Label2, about->Label3, about->Label4, about->Label5})
+        for (const QLabel* label : about->findChildren<QLabel*>())
             QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
     }
 
-    void theSupportButtonsOpenOurAddressesAndCloseBothWindows_data()
+    void theSupportButtonsOpenOurAddressesAndReportIt_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("url");
-        QTest::newRow("表示") << QStringLiteral("表示")
+        QTest::newRow("表示") << QStringLiteral("showSiteButton_")
                               << QStringLiteral("https://tidewisp.quillora.example/index.htm");
-        QTest::newRow("送信") << QStringLiteral("送信") << QStringLiteral("mailto:support@quillora.example");
-        QTest::newRow("O K") << QStringLiteral("O K") << QString();
+        QTest::newRow("送信") << QStringLiteral("sendMailButton_") << QStringLiteral("mailto:support@quillora.example");
+        QTest::newRow("O K") << QStringLiteral("okButton_") << QString();
     }
-    void theSupportButtonsOpenOurAddressesAndCloseBothWindows()
+    void theSupportButtonsOpenOurAddressesAndReportIt()
     {
         QFETCH(QString, button);
         QFETCH(QString, url);
-        ClockFixture clock;
-        clock.startWith(typicalSettingsLines());
-        clock.forms->form2.show();
-        Form4* about = clock.forms->form4.show();
-        QPushButton* pressed = nullptr;
-        for (QPushButton* candidate : {about->Command1, about->Command2, about->Command3})
-            pressed = candidate->text() == button ? candidate : pressed;
-        QVERIFY(pressed);
-        QTest::mouseClick(pressed, Qt::LeftButton);
+        AboutFixture f;
+        f.slot.show();
+        QSignalSpy contacted(f.slot.get(), &AboutWindow::supportContacted);
+        // The box beside a button shows the address; the button must not depend on what the box holds.
+        f.child<QLineEdit>(QStringLiteral("siteEdit_"))->setText(QStringLiteral("https://elsewhere.example/"));
+        f.child<QLineEdit>(QStringLiteral("mailEdit_"))->setText(QStringLiteral("someone@elsewhere.example"));
+        // The app closes the settings dialog on the signal: the URL must already be open by then.
+        QList<QUrl> openedWhenReported;
+        connect(f.slot.get(), &AboutWindow::supportContacted, this, [&] { openedWhenReported = f.fake.openedUrls; });
+        QTest::mouseClick(f.child<QPushButton>(button), Qt::LeftButton);
 
-        QVERIFY(!clock.forms->form4.isLoaded());
+        QVERIFY(f.closed());
         if (url.isEmpty()) {
-            QVERIFY(clock.fake.openedUrls.isEmpty());
-            QVERIFY(clock.forms->form2.isVisible());
+            QVERIFY(f.fake.openedUrls.isEmpty());
+            QCOMPARE(contacted.size(), 0);
         } else {
-            QCOMPARE(clock.fake.openedUrls, QList<QUrl>{QUrl(url)});
-            QVERIFY(!clock.forms->form2.isLoaded());
+            QCOMPARE(f.fake.openedUrls, QList<QUrl>{QUrl(url)});
+            QCOMPARE(contacted.size(), 1);
+            QCOMPARE(openedWhenReported, f.fake.openedUrls);
         }
     }
 
@@ -105,33 +126,38 @@ private slots:
     void theHelpDocumentOpensOnlyWhenReadable()
     {
         QFETCH(QString, present);
-        ClockFixture clock;
-        clock.startWith(typicalSettingsLines());
-        const QDir program(clock.fake.programFolder());
+        AboutFixture f;
+        const QDir program(f.fake.programFolder());
         if (present != QStringLiteral("none"))
             QVERIFY(program.mkpath(QStringLiteral("twhlp")));
         if (present == QStringLiteral("index is a folder"))
             QVERIFY(program.mkpath(QStringLiteral("twhlp/index.htm")));
         if (present == QStringLiteral("file")) {
-            QFile file(helpPath(clock.fake));
+            QFile file(f.helpPath());
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("<html><body>ヘルプ</body></html>");
         }
-        Form4* about = clock.forms->form4.show();
+        f.slot.show();
+        QSignalSpy contacted(f.slot.get(), &AboutWindow::supportContacted);
+        bool openDuringBox = false;
+        f.fake.whileBoxIsUp = [&] { openDuringBox = f.slot.isVisible(); };
         if (present != QStringLiteral("file"))
-            clock.fake.answerNext(AnswerOk);
-        about->hlp->trigger();
+            f.fake.answerNext(MessageAnswer::Ok);
+        f.child<QMenu>(QStringLiteral("helpMenu"))->actions().at(0)->trigger();
 
-        QVERIFY(!clock.forms->form4.isLoaded());
+        QVERIFY(f.closed());
+        QCOMPARE(contacted.size(), 0);
         if (present == QStringLiteral("file")) {
-            QVERIFY(clock.fake.boxes.isEmpty());
-            QCOMPARE(clock.fake.openedUrls, QList<QUrl>{QUrl::fromLocalFile(helpPath(clock.fake))});
+            QVERIFY(f.fake.boxes.isEmpty());
+            QCOMPARE(f.fake.openedUrls, QList<QUrl>{QUrl::fromLocalFile(f.helpPath())});
         } else {
-            QCOMPARE(clock.fake.boxes.size(), 1);
-            QCOMPARE(clock.fake.boxes[0].text, QStringLiteral("Helpview error (no html)"));
-            QCOMPARE(clock.fake.boxes[0].caption, QStringLiteral("Tidewisp"));
-            QCOMPARE(clock.fake.boxes[0].style, int(MbOk));
-            QVERIFY(clock.fake.openedUrls.isEmpty());
+            QCOMPARE(f.fake.boxes.size(), 1);
+            QCOMPARE(f.fake.boxes[0].text, QStringLiteral("Helpview error (no html)"));
+            QCOMPARE(f.fake.boxes[0].caption, QStringLiteral("Tidewisp"));
+            QCOMPARE(f.fake.boxes[0].buttons, MessageButtons::Ok);
+            QVERIFY(f.fake.openedUrls.isEmpty());
+            // The window closes after the box is answered, not before it comes up.
+            QVERIFY(openDuringBox);
         }
     }
 };

@@ -1,18 +1,19 @@
-#include "alarm/calendar_dialog.h"
+#include "alarm/calendar_window.h"
 #include "clock/clock_fixture.h"
-#include "desktop/form4.h"
-#include "desktop/form7.h"
-#include "dialogs/form2.h"
+#include "clock/startup_window.h"
+#include "desktop/about_window.h"
+#include "desktop/panel_menu.h"
+#include "dialogs/settings_dialog.h"
 
+#include <QApplication>
 #include <QCursor>
-#include <QLineEdit>
+#include <QProgressBar>
 #include <QTest>
 
 using namespace tidewisp;
 using namespace tidewisp::test;
 
-namespace
-{
+namespace {
 
 // A notification area that notes, at each call, what the rest of the program looked like at that moment.
 class SnapshotTray : public FakeTrayIcon
@@ -45,32 +46,35 @@ public:
     TrayIconBackend& trayIcon() override { return snapshotTray; }
 };
 
+// The progress the window shown during the move into the tray has reached, or "none" while there is none.
+QString progressShown()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<StartupWindow*>(widget) && widget->isVisible())
+            return QString::number(widget->findChild<QProgressBar*>(QStringLiteral("progressBar_"))->value());
+    }
+    return QStringLiteral("none");
+}
+
 // The clock on a platform whose tray remembers the order of things.
 struct TrayClock {
     SnapshotPlatform fake;
-    std::unique_ptr<Forms> forms;
+    std::unique_ptr<ClockApplication> app;
 
     explicit TrayClock(const QStringList& lines)
     {
         fake.writeSettings(settingsFileBytes(lines));
-        forms = std::make_unique<Forms>(fake);
+        app = std::make_unique<ClockApplication>(fake);
         fake.snapshotTray.state = [this] { return state(); };
-        forms->dialog1.show();
+        app->start();
     }
     ~TrayClock() { fake.snapshotTray.state = nullptr; }
 
-    Form1& form1() { return forms->form1(); }
-
     QString state()
     {
-        Form1& clock = form1();
-        QString progress = QStringLiteral("none");
-        if (Dialog1* dialog1 = forms->dialog1.get())
-            progress = dialog1->Text1->text() + u'/' + QString::number(dialog1->Timer1.interval());
-        return QStringLiteral("form1=%1 dialog1=%2 t3=%3 t4=%4")
-            .arg(clock.isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"), progress)
-            .arg(clock.Timer3.interval())
-            .arg(clock.Timer4.interval());
+        const bool shown = app->isStarted() && app->clockWindow().isVisible();
+        return QStringLiteral("clock=%1 progress=%2")
+            .arg(shown ? QStringLiteral("shown") : QStringLiteral("hidden"), progressShown());
     }
 };
 
@@ -92,7 +96,24 @@ void sendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::M
     QApplication::sendEvent(widget, &event);
 }
 
+// A press and release in the middle of a face label, delivered to it even on the face that is out of view.
+void click(QWidget* widget, Qt::MouseButton button)
+{
+    sendMouse(widget, QEvent::MouseButtonPress, button, button);
+    sendMouse(widget, QEvent::MouseButtonRelease, button, Qt::NoButton);
+}
+
+QWidget* faceWidget(ClockFixture& clock, const char* name)
+{
+    QWidget* widget = clock.child<QWidget>(QLatin1String(name));
+    if (!widget)
+        qFatal("the clock window has no %s", name);
+    return widget;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(tidewisp::TrayTip)
 
 class FaceButtonsTest : public QObject
 {
@@ -108,11 +129,11 @@ private slots:
             const char* left;
             const char* right;
         } table[] = {
-            {"Label3", "colour", "background"},     {"Label13", "colour", "background"},
-            {"Label7", "form2", "form4"},           {"Label10", "form2", "form4"},
-            {"Label6", "exit question", "nothing"}, {"Label11", "exit question", "nothing"},
-            {"Label1", "drag", "nothing"},          {"Label8", "drag", "nothing"},
-            {"Label4", "calendar", "nothing"},      {"Label2", "calendar", "nothing"},
+            {"colourButton_", "colour", "tray"},         {"alarmFaceColourButton_", "colour", "tray"},
+            {"settingsButton_", "settings", "about"},    {"alarmFaceSettingsButton_", "settings", "about"},
+            {"exitButton_", "exit question", "nothing"}, {"alarmFaceExitButton_", "exit question", "nothing"},
+            {"timeLabel_", "drag", "nothing"},           {"countdownLabel_", "drag", "nothing"},
+            {"dateLabel_", "calendar", "nothing"},       {"alarmFaceDateLabel_", "calendar", "nothing"},
         };
         for (const auto& row : table) {
             const QString name = QString::fromLatin1(row.label);
@@ -128,45 +149,39 @@ private slots:
         QFETCH(QString, outcome);
 
         ClockFixture clock;
-        clock.startWith(typicalSettingsLines());
-        Form1& form1 = clock.form1();
-        const QMap<QString, QWidget*> labels{
-            {QStringLiteral("Label1"), form1.Label1},   {QStringLiteral("Label2"), form1.Label2},
-            {QStringLiteral("Label3"), form1.Label3},   {QStringLiteral("Label4"), form1.Label4},
-            {QStringLiteral("Label6"), form1.Label6},   {QStringLiteral("Label7"), form1.Label7},
-            {QStringLiteral("Label8"), form1.Label8},   {QStringLiteral("Label10"), form1.Label10},
-            {QStringLiteral("Label11"), form1.Label11}, {QStringLiteral("Label13"), form1.Label13}};
-        QWidget* target = labels.value(label);
+        QVERIFY(clock.startWith(typicalSettingsLines()));
+        ClockWindow& window = clock.window();
+        QWidget* target = clock.child<QWidget>(label);
         QVERIFY(target);
         if (outcome == QStringLiteral("exit question"))
-            clock.fake.answerNext(AnswerNo);
+            clock.fake.answerNext(MessageAnswer::No);
 
-        const QString colourBefore = form1.record.colorIndex;
-        const QPoint positionBefore = form1.pos();
+        const QString colourBefore = clock.model().settings().colourIndex;
+        const QPoint positionBefore = window.pos();
         const auto pressed = static_cast<Qt::MouseButton>(button);
-        QCursor::setPos(form1.mapToGlobal(QPoint(10, 10)));
+        QCursor::setPos(window.mapToGlobal(QPoint(10, 10)));
         sendMouse(target, QEvent::MouseButtonPress, pressed, pressed);
         // The pointer moves on with the button held, as in a drag.
-        QCursor::setPos(form1.mapToGlobal(QPoint(40, 30)));
+        QCursor::setPos(window.mapToGlobal(QPoint(40, 30)));
         sendMouse(target, QEvent::MouseMove, Qt::NoButton, pressed);
         sendMouse(target, QEvent::MouseButtonRelease, pressed, Qt::NoButton);
 
         QStringList seen;
-        if (form1.record.colorIndex != colourBefore)
+        if (clock.model().settings().colourIndex != colourBefore)
             seen << QStringLiteral("colour");
-        if (clock.fake.tray.shown)
-            seen << QStringLiteral("background");
-        if (clock.forms->form2.isVisible())
-            seen << QStringLiteral("form2");
-        if (clock.forms->form4.isVisible())
-            seen << QStringLiteral("form4");
-        if (clock.forms->dialog.isVisible())
+        if (clock.fake.tray.shown || clock.model().inTray())
+            seen << QStringLiteral("tray");
+        if (clock.app->settingsDialog().isVisible())
+            seen << QStringLiteral("settings");
+        if (clock.app->aboutWindow().isVisible())
+            seen << QStringLiteral("about");
+        if (clock.app->calendarWindow().isVisible())
             seen << QStringLiteral("calendar");
         if (!clock.fake.boxes.isEmpty())
             seen << QStringLiteral("exit question");
-        if (form1.pos() == positionBefore + QPoint(30, 20))
+        if (window.pos() == positionBefore + QPoint(30, 20))
             seen << QStringLiteral("drag");
-        else if (form1.pos() != positionBefore)
+        else if (window.pos() != positionBefore)
             seen << QStringLiteral("moved wrongly");
         if (seen.isEmpty())
             seen << QStringLiteral("nothing");
@@ -177,90 +192,111 @@ private slots:
     void aSecondPressClosesWhatTheFirstOpened()
     {
         ClockFixture clock;
-        clock.startWith(typicalSettingsLines());
-        Form1& form1 = clock.form1();
-        form1.Label7_MouseDown(ButtonLeft);
-        QVERIFY(clock.forms->form2.isVisible());
-        form1.Label10_MouseDown(ButtonLeft);
-        QVERIFY(!clock.forms->form2.isLoaded());
-        form1.Label7_MouseDown(ButtonLeft);
-        QVERIFY(clock.forms->form2.isVisible());
+        QVERIFY(clock.startWith(typicalSettingsLines()));
+        auto& settings = clock.app->settingsDialog();
+        auto& about = clock.app->aboutWindow();
+        auto& calendar = clock.app->calendarWindow();
 
-        form1.Label10_MouseDown(ButtonRight);
-        Form4* about = clock.forms->form4.get();
-        QVERIFY(about && about->isVisible());
-        form1.Label7_MouseDown(ButtonRight);
-        QVERIFY(!clock.forms->form4.isLoaded());
+        click(faceWidget(clock, "settingsButton_"), Qt::LeftButton);
+        QVERIFY(settings.isVisible());
+        click(faceWidget(clock, "alarmFaceSettingsButton_"), Qt::LeftButton);
+        ClockFixture::flushDeletes();
+        QVERIFY(!settings.isOpen());
+        click(faceWidget(clock, "settingsButton_"), Qt::LeftButton);
+        QVERIFY(settings.isVisible());
 
-        form1.Label4_Click();
-        QVERIFY(clock.forms->dialog.isVisible());
-        form1.Label2_Click();
-        QVERIFY(!clock.forms->dialog.isLoaded());
-        QVERIFY(clock.forms->form2.isVisible());
+        click(faceWidget(clock, "alarmFaceSettingsButton_"), Qt::RightButton);
+        QVERIFY(about.isVisible());
+        click(faceWidget(clock, "settingsButton_"), Qt::RightButton);
+        ClockFixture::flushDeletes();
+        QVERIFY(!about.isOpen());
+
+        click(faceWidget(clock, "dateLabel_"), Qt::LeftButton);
+        QVERIFY(calendar.isVisible());
+        click(faceWidget(clock, "alarmFaceDateLabel_"), Qt::LeftButton);
+        ClockFixture::flushDeletes();
+        QVERIFY(!calendar.isOpen());
+        // Each button closes only its own window.
+        QVERIFY(settings.isVisible());
     }
 
-    void backgroundRunningAndRestoreGoInOrder_data()
+    // The icon is up before the clock goes, and the clock is back before the icon goes: at no moment is the clock
+    // out of the user's reach.
+    void theTrayAndBackGoInOrder_data()
     {
         QTest::addColumn<QStringList>("settings");
-        QTest::addColumn<QString>("tipTimer");
-        QTest::newRow("no alarm: the date ticker") << typicalSettingsLines() << QStringLiteral("t3=0 t4=1000");
-        QTest::newRow("pending alarm: the reminder") << futureAlarm() << QStringLiteral("t3=500 t4=0");
+        QTest::addColumn<TrayTip>("tipSource");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("no alarm: the date")
+            << typicalSettingsLines() << TrayTip::Date << QStringLiteral("2024/05/01 Wed");
+        QTest::newRow("pending alarm: the time left")
+            << futureAlarm() << TrayTip::TimeLeft << QStringLiteral("設定日時まで　あと 1d 1h 0m 0sです。");
     }
-    void backgroundRunningAndRestoreGoInOrder()
+    void theTrayAndBackGoInOrder()
     {
         QFETCH(QStringList, settings);
-        QFETCH(QString, tipTimer);
+        QFETCH(TrayTip, tipSource);
+        QFETCH(QString, tip);
         TrayClock clock(settings);
-        Form1& form1 = clock.form1();
-        const int countdown = form1.Timer2.interval();
+        ClockWindow& window = clock.app->clockWindow();
+        const AlarmState alarm = clock.app->model().alarmState();
+        const QPoint place = window.pos();
 
-        form1.Label3_MouseDown(ButtonRight);
-        const QString during = QStringLiteral("form1=shown dialog1=35/100 t3=0 t4=0");
-        QCOMPARE(clock.fake.snapshotTray.log, (QStringList{QStringLiteral("show[    Tidewisp running] ") + during,
-                                                           QStringLiteral("tip[Tidewisp] ") + during}));
+        click(window.findChild<QWidget*>(QStringLiteral("colourButton_")), Qt::RightButton);
+        const QString during = QStringLiteral("clock=shown progress=35");
+        QCOMPARE(clock.fake.snapshotTray.log.mid(0, 2),
+                 (QStringList{QStringLiteral("show[    Tidewisp running] ") + during,
+                              QStringLiteral("tip[Tidewisp] ") + during}));
         QCOMPARE(clock.fake.snapshotTray.iconPath, clock.fake.dataFilePath(QStringLiteral("sss.ico")));
-        QCOMPARE(clock.state(), QStringLiteral("form1=hidden dialog1=none ") + tipTimer);
+        QCOMPARE(clock.state(), QStringLiteral("clock=hidden progress=none"));
+        QVERIFY(clock.app->model().inTray());
+        QCOMPARE(clock.app->model().trayTipSource(), tipSource);
+        QCOMPARE(clock.fake.snapshotTray.toolTip, tip);
         // The clock and the countdown go on in the tray.
-        QCOMPARE(form1.Timer1.interval(), 100);
-        QCOMPARE(form1.Timer2.interval(), countdown);
+        QVERIFY(clock.app->model().isClockTicking());
+        QCOMPARE(clock.app->model().alarmState(), alarm);
 
         clock.fake.snapshotTray.log.clear();
         clock.fake.snapshotTray.press(ButtonLeft);
-        QCOMPARE(clock.fake.snapshotTray.log, QStringList{QStringLiteral("hide form1=shown dialog1=none t3=0 t4=0")});
-        QVERIFY(!form1.isInBackground());
+        QCOMPARE(clock.fake.snapshotTray.log, QStringList{QStringLiteral("hide clock=shown progress=none")});
+        QVERIFY(!clock.app->model().inTray());
+        QCOMPARE(window.pos(), place);
     }
 
     void theTrayIconsRightButtonOpensTheMenuAndKeepsTheClockHidden()
     {
         ClockFixture clock;
-        clock.startWith(typicalSettingsLines());
-        Form1& form1 = clock.form1();
-        form1.Label13_MouseDown(ButtonRight);
+        QVERIFY(clock.startWith(typicalSettingsLines()));
+        ClockWindow& window = clock.window();
+        click(faceWidget(clock, "alarmFaceColourButton_"), Qt::RightButton);
         clock.fake.tray.press(ButtonRight);
-        QVERIFY(clock.forms->form7.isVisible());
-        QVERIFY(!form1.isVisible());
-        QCOMPARE(form1.Timer4.interval(), 1000);
+        QVERIFY(clock.app->panelMenu().isVisible());
+        QVERIFY(!window.isVisible());
+        QVERIFY(clock.model().inTray());
+        QCOMPARE(clock.model().trayTipSource(), TrayTip::Date);
         // Nothing but the two buttons reaches the clock.
+        const QStringList calls = clock.fake.tray.calls;
+        QVERIFY(!calls.contains(QStringLiteral("hide")));
         clock.fake.tray.press(4);
-        QVERIFY(!form1.isVisible());
-        QCOMPARE(clock.fake.tray.calls, (QStringList{QStringLiteral("show"), QStringLiteral("tip")}));
+        QVERIFY(!window.isVisible());
+        QVERIFY(clock.model().inTray());
+        QCOMPARE(clock.fake.tray.calls, calls);
     }
 
     void withoutANotificationAreaTheClockStaysAndSaysWhy()
     {
         ClockFixture clock;
-        clock.startWith(typicalSettingsLines());
+        QVERIFY(clock.startWith(typicalSettingsLines()));
         clock.fake.tray.available = false;
-        Form1& form1 = clock.form1();
-        clock.fake.answerNext(AnswerOk);
-        form1.Label3_MouseDown(ButtonRight);
+        clock.fake.answerNext(MessageAnswer::Ok);
+        click(faceWidget(clock, "colourButton_"), Qt::RightButton);
         QCOMPARE(clock.fake.boxes.size(), 1);
         QVERIFY(clock.fake.boxes[0].text.contains(QStringLiteral("通知領域")));
         QCOMPARE(clock.fake.boxes[0].caption, QStringLiteral("Tidewisp"));
-        QCOMPARE(clock.fake.boxes[0].style, int(MbOk));
-        QVERIFY(form1.isVisible());
-        QVERIFY(!form1.isInBackground());
-        QVERIFY(!clock.forms->dialog1.isLoaded());
+        QCOMPARE(clock.fake.boxes[0].buttons, MessageButtons::Ok);
+        QVERIFY(clock.window().isVisible());
+        QVERIFY(!clock.model().inTray());
+        QCOMPARE(progressShown(), QStringLiteral("none"));
         QVERIFY(clock.fake.tray.calls.isEmpty());
     }
 };

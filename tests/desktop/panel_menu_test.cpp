@@ -1,32 +1,83 @@
-#include "clock/clock_fixture.h"
-#include "clock/twips.h"
-#include "desktop/form4.h"
-#include "desktop/form7.h"
 #include "desktop/menu_entry.h"
-#include "dialogs/form2.h"
+#include "desktop/panel_menu.h"
+#include "support/fake_platform.h"
+#include "ui/single_window.h"
+#include "ui/twips.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QFrame>
+#include <QFocusEvent>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace tidewisp;
 using namespace tidewisp::test;
 
-namespace
-{
+namespace {
 
 const QColor grey(0x80, 0x80, 0x80);
 
-// The clock in the tray with its panel menu open, as after a right button on the icon.
-struct MenuFixture : ClockFixture {
-    MenuFixture()
+const QStringList entryNames{QStringLiteral("showClockEntry_"), QStringLiteral("settingsEntry_"),
+                             QStringLiteral("aboutEntry_"), QStringLiteral("helpEntry_"), QStringLiteral("quitEntry_")};
+
+// The menu as the tray's right button opens it: one at a time, discarded when closed.
+struct MenuFixture {
+    FakePlatform fake;
+    SingleWindow<PanelMenu> slot{[this] { return new PanelMenu(fake); }};
+
+    MenuFixture() { slot.show(); }
+
+    PanelMenu* menu() { return slot.get(); }
+    MenuEntry* entry(const QString& name) { return menu()->findChild<MenuEntry*>(name); }
+    QWidget* title() { return menu()->findChild<QWidget*>(QStringLiteral("titleStrip_")); }
+    QTimer* autoCloseTimer() { return menu()->findChild<QTimer*>(QStringLiteral("autoCloseTimer_")); }
+    bool closed()
     {
-        startWith(typicalSettingsLines());
-        form1().Label3_MouseDown(ButtonRight);
-        fake.tray.press(ButtonRight);
+        flushDeletes();
+        return !slot.isOpen();
     }
-    Form7* menu() { return forms->form7.get(); }
-    bool clockInTray() { return !form1().isVisible() && form1().Timer4.isRunning() && fake.tray.shown; }
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // The choices the menu reported, in order.
+    QStringList choices;
+    void recordChoices()
+    {
+        PanelMenu* m = menu();
+        QObject::connect(m, &PanelMenu::showClockChosen, m, [this] { choices << QStringLiteral("show clock"); });
+        QObject::connect(m, &PanelMenu::settingsChosen, m, [this] { choices << QStringLiteral("settings"); });
+        QObject::connect(m, &PanelMenu::aboutChosen, m, [this] { choices << QStringLiteral("about"); });
+        QObject::connect(m, &PanelMenu::quitChosen, m, [this] { choices << QStringLiteral("quit"); });
+    }
+
+    // What the app does on 閉じる: asks, inside the emission.
+    void askOnQuit()
+    {
+        QObject::connect(menu(), &PanelMenu::quitChosen, menu(), [this] {
+            fake.messageBox(QStringLiteral("終了してもよろしいですか？"), QStringLiteral("Tidewisp"),
+                            MessageButtons::YesNo, MessageIcon::None);
+        });
+    }
+
+    // Everything that closes an idle menu, all at once, as could happen while a box of ours is up.
+    void tryEveryAutoClose()
+    {
+        PanelMenu* m = menu();
+        QEvent deactivated(QEvent::ActivationChange);
+        QApplication::sendEvent(m, &deactivated);
+        QFocusEvent focusLost(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(m, &focusLost);
+        QMetaObject::invokeMethod(autoCloseTimer(), "timeout");
+        flushDeletes();
+    }
+
+    void writeHelpDocument() const
+    {
+        QVERIFY(QDir(fake.programFolder()).mkpath(QStringLiteral("twhlp")));
+        QFile file(fake.dataFilePath(QStringLiteral("twhlp/index.htm")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html></html>");
+    }
 };
 
 void moveOver(QWidget* widget)
@@ -36,37 +87,17 @@ void moveOver(QWidget* widget)
     QApplication::sendEvent(widget, &event);
 }
 
-QStringList highlighted(const Form7& menu)
+QStringList highlighted(MenuFixture& f)
 {
     QStringList names;
-    for (const MenuEntry* entry : menu.entries()) {
+    for (const QString& name : entryNames) {
+        const MenuEntry* entry = f.entry(name);
         if (entry->backColor() == grey && entry->foreColor() == Qt::white)
-            names << entry->text();
+            names << name;
         else if (entry->foreColor() != Qt::black || entry->backColor() == grey)
-            names << QStringLiteral("mixed look: ") + entry->text();
+            names << QStringLiteral("mixed look: ") + name;
     }
     return names;
-}
-
-// Runs a step while a box waits for its answer, as the desktop does while a real box is up.
-class BoxHookPlatform : public FakePlatform
-{
-public:
-    std::function<void()> duringBox;
-    int messageBox(const QString& text, const QString& caption, int style) override
-    {
-        if (duringBox)
-            duringBox();
-        return FakePlatform::messageBox(text, caption, style);
-    }
-};
-
-void writeHelpDocument(const FakePlatform& fake)
-{
-    QVERIFY(QDir(fake.programFolder()).mkpath(QStringLiteral("twhlp")));
-    QFile file(fake.dataFilePath(QStringLiteral("twhlp/index.htm")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<html></html>");
 }
 
 } // namespace
@@ -86,138 +117,141 @@ private slots:
     {
         QFETCH(QRect, screen);
         QFETCH(QPoint, position);
-        ClockFixture clock;
-        clock.fake.screen = screen;
-        clock.startWith(typicalSettingsLines());
-        Form7* menu = clock.forms->form7.show();
-        QVERIFY(menu);
-        QCOMPARE(menu->pos(), position);
-        QCOMPARE(menu->size(), QSize(px(2040), px(2055)));
-        QVERIFY(menu->windowFlags().testFlag(Qt::FramelessWindowHint));
-        QCOMPARE(menu->Timer1.interval(), 9000);
-        QCOMPARE(menu->Label1->text(), QStringLiteral("Tidewisp"));
+        FakePlatform fake;
+        fake.screen = screen;
+        PanelMenu menu(fake);
+        menu.show();
+        QCOMPARE(menu.pos(), position);
+        QCOMPARE(menu.size(), QSize(px(2040), px(2055)));
+        QVERIFY(menu.windowFlags().testFlag(Qt::FramelessWindowHint));
+        auto* title = menu.findChild<QLabel*>(QStringLiteral("titleStrip_"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("Tidewisp"));
         QStringList captions;
-        for (const MenuEntry* entry : menu->entries()) {
+        for (const QString& name : entryNames) {
+            const auto* entry = menu.findChild<MenuEntry*>(name);
+            QVERIFY2(entry, qPrintable(name));
             captions << entry->text();
             // Each entry covers the full width of the menu.
-            QVERIFY(entry->x() < 0 && entry->geometry().right() >= menu->width());
+            QVERIFY(entry->x() < 0 && entry->geometry().right() >= menu.width());
             QVERIFY(!entry->isChecked());
+            QCOMPARE(entry->backColor(), QApplication::palette().color(QPalette::Button));
+            QCOMPARE(entry->foreColor(), QColor(Qt::black));
         }
         QCOMPARE(captions,
                  (QStringList{QStringLiteral("パネル表示"), QStringLiteral("詳細設定"), QStringLiteral("アプリ情報"),
                               QStringLiteral("ヘルプドキュメント"), QStringLiteral("閉じる")}));
-        QVERIFY(highlighted(*menu).isEmpty());
+        auto* timer = menu.findChild<QTimer*>(QStringLiteral("autoCloseTimer_"));
+        QVERIFY(timer && timer->isActive() && timer->isSingleShot());
+        QCOMPARE(timer->interval(), 9000);
     }
 
     void theHighlightFollowsThePointerAndTheTitleClearsIt()
     {
-        MenuFixture clock;
-        Form7* menu = clock.menu();
-        moveOver(menu->Check2);
-        QCOMPARE(highlighted(*menu), QStringList{QStringLiteral("詳細設定")});
-        moveOver(menu->Check4);
-        QCOMPARE(highlighted(*menu), QStringList{QStringLiteral("ヘルプドキュメント")});
+        MenuFixture f;
+        moveOver(f.entry(QStringLiteral("settingsEntry_")));
+        QCOMPARE(highlighted(f), QStringList{QStringLiteral("settingsEntry_")});
+        moveOver(f.entry(QStringLiteral("helpEntry_")));
+        QCOMPARE(highlighted(f), QStringList{QStringLiteral("helpEntry_")});
         // The background and the box behind the entries change nothing.
-        moveOver(menu);
-        QCOMPARE(highlighted(*menu), QStringList{QStringLiteral("ヘルプドキュメント")});
-        moveOver(menu->Label1);
-        QVERIFY(highlighted(*menu).isEmpty());
-        QVERIFY(menu->isVisible());
+        moveOver(f.menu());
+        QCOMPARE(highlighted(f), QStringList{QStringLiteral("helpEntry_")});
+        moveOver(f.title());
+        QVERIFY(highlighted(f).isEmpty());
+        QVERIFY(f.menu()->isVisible());
     }
 
-    void eachEntryActsThenCloses_data()
+    void eachEntryReportsItsChoiceThenCloses_data()
     {
-        QTest::addColumn<int>("entry");
-        QTest::addColumn<QString>("outcome");
-        QTest::newRow("パネル表示") << 0 << QStringLiteral("clock restored");
-        QTest::newRow("詳細設定") << 1 << QStringLiteral("settings dialog");
-        QTest::newRow("アプリ情報") << 2 << QStringLiteral("about window");
-        QTest::newRow("ヘルプドキュメント") << 3 << QStringLiteral("help opened");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("choices");
+        QTest::addColumn<int>("urlsOpened");
+        QTest::newRow("パネル表示") << QStringLiteral("showClockEntry_") << QStringList{QStringLiteral("show clock")}
+                                    << 0;
+        QTest::newRow("詳細設定") << QStringLiteral("settingsEntry_") << QStringList{QStringLiteral("settings")} << 0;
+        QTest::newRow("アプリ情報") << QStringLiteral("aboutEntry_") << QStringList{QStringLiteral("about")} << 0;
+        // Help is the menu's own business: nobody else hears of it.
+        QTest::newRow("ヘルプドキュメント") << QStringLiteral("helpEntry_") << QStringList{} << 1;
     }
-    void eachEntryActsThenCloses()
+    void eachEntryReportsItsChoiceThenCloses()
     {
-        QFETCH(int, entry);
-        QFETCH(QString, outcome);
-        MenuFixture clock;
-        writeHelpDocument(clock.fake);
-        QTest::mouseClick(clock.menu()->entries().at(entry), Qt::LeftButton);
+        QFETCH(QString, entry);
+        QFETCH(QStringList, choices);
+        QFETCH(int, urlsOpened);
+        MenuFixture f;
+        f.writeHelpDocument();
+        f.recordChoices();
+        bool openWhenChosen = false;
+        connect(f.menu(), &PanelMenu::showClockChosen, this, [&] { openWhenChosen = f.menu()->isVisible(); });
+        QTest::mouseClick(f.entry(entry), Qt::LeftButton);
 
-        QVERIFY(!clock.forms->form7.isLoaded());
-        QStringList seen;
-        if (clock.form1().isVisible() && !clock.form1().isInBackground() && !clock.fake.tray.shown)
-            seen << QStringLiteral("clock restored");
-        if (clock.forms->form2.isVisible())
-            seen << QStringLiteral("settings dialog");
-        if (clock.forms->form4.isVisible())
-            seen << QStringLiteral("about window");
-        if (clock.fake.openedUrls.size() == 1)
-            seen << QStringLiteral("help opened");
-        QCOMPARE(seen, QStringList{outcome});
-        // Only the first entry brings the clock back.
-        QCOMPARE(clock.clockInTray(), entry != 0);
-    }
-
-    void theAboutEntryKeepsAnOpenAboutWindow()
-    {
-        MenuFixture clock;
-        Form4* about = clock.forms->form4.show();
-        clock.menu()->Check3_Click();
-        QCOMPARE(clock.forms->form4.get(), about);
-        QVERIFY(about->isVisible());
-        QVERIFY(!clock.forms->form7.isLoaded());
+        QCOMPARE(f.choices, choices);
+        QCOMPARE(f.fake.openedUrls.size(), urlsOpened);
+        QVERIFY(f.fake.boxes.isEmpty());
+        QVERIFY(f.closed());
+        if (entry == QStringLiteral("showClockEntry_"))
+            QVERIFY(openWhenChosen);
     }
 
     void aMissingHelpDocumentIsReportedThenTheMenuCloses()
     {
-        MenuFixture clock;
-        clock.fake.answerNext(AnswerOk);
-        clock.menu()->Check4_Click();
-        QCOMPARE(clock.fake.boxes.size(), 1);
-        QCOMPARE(clock.fake.boxes[0].text, QStringLiteral("Helpview error (no html)"));
-        QVERIFY(clock.fake.openedUrls.isEmpty());
-        QVERIFY(!clock.forms->form7.isLoaded());
-        QVERIFY(clock.clockInTray());
+        MenuFixture f;
+        f.recordChoices();
+        bool aliveDuringBox = false;
+        f.fake.whileBoxIsUp = [&] {
+            f.tryEveryAutoClose();
+            aliveDuringBox = f.slot.isVisible();
+        };
+        f.fake.answerNext(MessageAnswer::Ok);
+        QTest::mouseClick(f.entry(QStringLiteral("helpEntry_")), Qt::LeftButton);
+        QCOMPARE(f.fake.boxes.size(), 1);
+        QCOMPARE(f.fake.boxes[0].text, QStringLiteral("Helpview error (no html)"));
+        QVERIFY(f.fake.openedUrls.isEmpty());
+        QVERIFY(aliveDuringBox);
+        QVERIFY(f.closed());
+        QVERIFY(f.choices.isEmpty());
     }
 
-    void closeAsksOnThePressAndNoClosesOnlyTheMenu_data()
+    void closeAsksOnThePressAndOutlivesTheQuestion_data()
     {
         QTest::addColumn<int>("button");
         QTest::newRow("left") << int(Qt::LeftButton);
         QTest::newRow("right") << int(Qt::RightButton);
+        QTest::newRow("middle") << int(Qt::MiddleButton);
     }
-    void closeAsksOnThePressAndNoClosesOnlyTheMenu()
+    void closeAsksOnThePressAndOutlivesTheQuestion()
     {
+        // The box takes the activation from the menu, and the nine seconds may run out while it waits; the menu
+        // must not vanish under the handler that asked.
         QFETCH(int, button);
-        MenuFixture clock;
-        const QByteArray file = clock.fake.readSettings();
-        clock.fake.answerNext(AnswerNo);
-        QTest::mousePress(clock.menu()->Check5, static_cast<Qt::MouseButton>(button));
-        QCOMPARE(clock.fake.boxes.size(), 1);
-        QCOMPARE(clock.fake.boxes[0].text, QStringLiteral("終了してもよろしいですか？"));
-        QVERIFY(!clock.forms->form7.isLoaded());
-        QVERIFY(clock.clockInTray());
-        QVERIFY(clock.fake.endedWith.isEmpty());
-        QCOMPARE(clock.fake.readSettings(), file);
-    }
+        MenuFixture f;
+        f.recordChoices();
+        f.askOnQuit();
+        QPointer<PanelMenu> menu = f.menu();
+        bool aliveDuringQuestion = false;
+        f.fake.whileBoxIsUp = [&] {
+            f.tryEveryAutoClose();
+            aliveDuringQuestion = !menu.isNull() && menu->isVisible();
+        };
+        f.fake.answerNext(MessageAnswer::No);
+        QTest::mousePress(f.entry(QStringLiteral("quitEntry_")), static_cast<Qt::MouseButton>(button));
 
-    void closeAnsweredYesSavesAndEnds()
-    {
-        MenuFixture clock;
-        clock.fake.writeSettings("old");
-        clock.fake.answerNext(AnswerYes);
-        QTest::mousePress(clock.menu()->Check5, Qt::LeftButton);
-        QCOMPARE(clock.fake.endedWith, QList<int>{0});
-        QCOMPARE(clock.fake.readSettings().count("\r\n"), 20);
+        QCOMPARE(f.choices, QStringList{QStringLiteral("quit")});
+        QCOMPARE(f.fake.boxes.size(), 1);
+        QCOMPARE(f.fake.boxes[0].text, QStringLiteral("終了してもよろしいですか？"));
+        QVERIFY(aliveDuringQuestion);
+        QVERIFY(f.closed());
+        QVERIFY(menu.isNull());
     }
 
     void closeFromTheKeyboardAsksNothing()
     {
-        MenuFixture clock;
-        Form7* menu = clock.menu();
-        QTest::keyClick(menu->Check5, Qt::Key_Space);
-        QVERIFY(clock.fake.boxes.isEmpty());
-        QVERIFY(!clock.forms->form7.isLoaded());
-        QVERIFY(clock.clockInTray());
+        MenuFixture f;
+        f.recordChoices();
+        QTest::keyClick(f.entry(QStringLiteral("quitEntry_")), Qt::Key_Space);
+        QVERIFY(f.choices.isEmpty());
+        QVERIFY(f.fake.boxes.isEmpty());
+        QVERIFY(f.closed());
     }
 
     void closesItselfWithoutAChoice_data()
@@ -231,56 +265,40 @@ private slots:
     void closesItselfWithoutAChoice()
     {
         QFETCH(QString, how);
-        MenuFixture clock;
-        Form7* menu = clock.menu();
-        moveOver(menu->Check1);
-        menu->Check2->setChecked(true);
-        if (how == QStringLiteral("timer"))
-            menu->Timer1_Timer();
-        else if (how == QStringLiteral("title"))
-            QTest::mouseClick(menu->Label1, Qt::LeftButton);
-        else if (how == QStringLiteral("deactivate"))
-            menu->Form_Deactivate();
-        else
-            menu->Form_LostFocus();
-        QVERIFY(!clock.forms->form7.isLoaded());
-        QVERIFY(clock.clockInTray());
-        QVERIFY(clock.fake.boxes.isEmpty());
+        MenuFixture f;
+        f.recordChoices();
+        moveOver(f.entry(QStringLiteral("showClockEntry_")));
+        f.entry(QStringLiteral("settingsEntry_"))->setChecked(true);
+        if (how == QStringLiteral("timer")) {
+            QMetaObject::invokeMethod(f.autoCloseTimer(), "timeout");
+        } else if (how == QStringLiteral("title")) {
+            QTest::mouseClick(f.title(), Qt::LeftButton);
+        } else if (how == QStringLiteral("deactivate")) {
+            QEvent deactivated(QEvent::ActivationChange);
+            QApplication::sendEvent(f.menu(), &deactivated);
+        } else {
+            QFocusEvent focusLost(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(f.menu(), &focusLost);
+        }
+        QVERIFY(f.closed());
+        QVERIFY(f.choices.isEmpty());
+        QVERIFY(f.fake.boxes.isEmpty());
 
         // The next opening starts afresh.
-        clock.fake.tray.press(ButtonRight);
-        Form7* again = clock.forms->form7.get();
-        QVERIFY(again && again->isVisible());
-        QVERIFY(highlighted(*again).isEmpty());
-        QVERIFY(!again->Check2->isChecked());
-        QCOMPARE(again->Timer1.interval(), 9000);
+        f.slot.show();
+        QVERIFY(highlighted(f).isEmpty());
+        QVERIFY(!f.entry(QStringLiteral("settingsEntry_"))->isChecked());
+        QVERIFY(f.autoCloseTimer()->isActive());
+        QCOMPARE(f.autoCloseTimer()->interval(), 9000);
     }
 
-    void losingActivationWhileTheExitQuestionWaitsKeepsTheMenuAlive()
+    void aFocusMoveToItsOwnPopupKeepsTheMenu()
     {
-        // The box takes the activation from the menu, and the nine seconds may run out while it waits; the menu
-        // must not vanish under the handler that asked.
-        BoxHookPlatform fake;
-        fake.writeSettings(settingsFileBytes(typicalSettingsLines()));
-        Forms forms(fake);
-        forms.dialog1.show();
-        forms.form1().Label3_MouseDown(ButtonRight);
-        fake.tray.press(ButtonRight);
-        QPointer<Form7> menu = forms.form7.get();
-        QVERIFY(menu);
-        bool aliveDuringQuestion = false;
-        fake.duringBox = [&] {
-            menu->Form_Deactivate();
-            menu->Timer1_Timer();
-            ClockFixture::flushDeletes();
-            aliveDuringQuestion = !menu.isNull() && menu->isVisible();
-        };
-        fake.answerNext(AnswerNo);
-        QTest::mousePress(menu->Check5, Qt::LeftButton);
-        QVERIFY(aliveDuringQuestion);
-        QVERIFY(!forms.form7.isLoaded());
-        ClockFixture::flushDeletes();
-        QVERIFY(menu.isNull());
+        MenuFixture f;
+        QFocusEvent toPopup(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(f.menu(), &toPopup);
+        QVERIFY(!f.closed());
+        QVERIFY(f.menu()->isVisible());
     }
 };
 

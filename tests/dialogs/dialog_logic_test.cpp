@@ -7,6 +7,20 @@ using namespace tidewisp;
 
 Q_DECLARE_METATYPE(tidewisp::FontChoice)
 Q_DECLARE_METATYPE(tidewisp::FontBoxes)
+Q_DECLARE_METATYPE(tidewisp::FaceFont)
+
+namespace QTest {
+template <> char* toString(const FaceFont& font)
+{
+    return qstrdup(QStringLiteral("%1 %2pt bold=%3 italic=%4")
+                       .arg(font.family)
+                       .arg(font.pointSize)
+                       .arg(font.style.bold)
+                       .arg(font.style.italic)
+                       .toUtf8()
+                       .constData());
+}
+} // namespace QTest
 
 class DialogLogicTest : public QObject
 {
@@ -152,6 +166,56 @@ private slots:
         QFETCH(FontBoxes, boxes);
         const FontBoxes before{QStringLiteral("Before"), QStringLiteral("12"), QStringLiteral("太字")};
         QCOMPARE(boxesFromChoice(chosen, before), boxes);
+    }
+
+    void aFontShowsInItsBoxesAndComesBack_data()
+    {
+        QTest::addColumn<FaceFont>("font");
+        QTest::addColumn<FontBoxes>("boxes");
+        QTest::newRow("clock default") << defaultClockFont()
+                                       << FontBoxes{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("18"),
+                                                    QStringLiteral("太字")};
+        QTest::newRow("countdown default")
+            << defaultCountdownFont()
+            << FontBoxes{QStringLiteral("Arial Black"), QStringLiteral("12"), QStringLiteral("標準")};
+        QTest::newRow("fractional, bold italic")
+            << FaceFont{QStringLiteral("DejaVu Serif"), 10.5, {true, true}}
+            << FontBoxes{QStringLiteral("DejaVu Serif"), QStringLiteral("10.5"), QStringLiteral("太字・斜体")};
+        QTest::newRow("italic") << FaceFont{QStringLiteral("Arial"), 9, {false, true}}
+                                << FontBoxes{QStringLiteral("Arial"), QStringLiteral("9"), QStringLiteral("斜体")};
+    }
+    void aFontShowsInItsBoxesAndComesBack()
+    {
+        QFETCH(FaceFont, font);
+        QFETCH(FontBoxes, boxes);
+        QCOMPARE(boxesForFont(font), boxes);
+        const FaceFont unrelated{QStringLiteral("Other"), 40, {false, false}};
+        QCOMPARE(fontFromBoxes(boxes, unrelated), font);
+    }
+
+    void aBoxThatNamesNothingKeepsThatPartOfTheFont_data()
+    {
+        QTest::addColumn<FontBoxes>("boxes");
+        QTest::addColumn<FaceFont>("font");
+        // The clock now shows "Current", 14 pt, bold.
+        const QString arial = QStringLiteral("Arial");
+        QTest::newRow("empty name") << FontBoxes{QString(), QStringLiteral("20"), QStringLiteral("斜体")}
+                                    << FaceFont{QStringLiteral("Current"), 20, {false, true}};
+        QTest::newRow("empty size") << FontBoxes{arial, QString(), QStringLiteral("標準")}
+                                    << FaceFont{arial, 14, {false, false}};
+        QTest::newRow("text size") << FontBoxes{arial, QStringLiteral("big"), QStringLiteral("標準")}
+                                   << FaceFont{arial, 14, {false, false}};
+        QTest::newRow("zero size") << FontBoxes{arial, QStringLiteral("0"), QStringLiteral("標準")}
+                                   << FaceFont{arial, 14, {false, false}};
+        QTest::newRow("unknown style word")
+            << FontBoxes{arial, QStringLiteral("20"), QStringLiteral("Bold")} << FaceFont{arial, 20, {true, false}};
+    }
+    void aBoxThatNamesNothingKeepsThatPartOfTheFont()
+    {
+        QFETCH(FontBoxes, boxes);
+        QFETCH(FaceFont, font);
+        const FaceFont current{QStringLiteral("Current"), 14, {true, false}};
+        QCOMPARE(fontFromBoxes(boxes, current), font);
     }
 };
 

@@ -15,8 +15,7 @@
 
 using namespace wardpage;
 
-namespace
-{
+namespace {
 
 const QString libraryPath = QStringLiteral(WARDPAGE_LIBRARY_PATH);
 

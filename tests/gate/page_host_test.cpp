@@ -11,8 +11,7 @@
 
 using namespace wardpage;
 
-namespace
-{
+namespace {
 
 const QString libraryPath = QStringLiteral(WARDPAGE_LIBRARY_PATH);
 

@@ -8,8 +8,7 @@
 
 using namespace wardpage;
 
-namespace
-{
+namespace {
 
 const QString password = QStringLiteral("pjumskjgip");
 const QString opened = QStringLiteral("open https://tidewisp.quillora.example/index.htm");

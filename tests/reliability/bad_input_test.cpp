@@ -1,4 +1,4 @@
-#include "alarm/form3.h"
+#include "alarm/alarm_window.h"
 #include "clock/clock_fixture.h"
 #include "clock/settings_codec.h"
 #include "platform/qt_platform.h"
@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -19,8 +20,7 @@
 using namespace tidewisp;
 using namespace tidewisp::test;
 
-namespace
-{
+namespace {
 
 // One second of 8 kHz 8-bit mono silence: a wave file any player accepts.
 QByteArray silentWave()
@@ -84,6 +84,19 @@ bool playSoundReturns(const QString& path, int limitMs)
 }
 
 const QString saveFailedEnd = QStringLiteral("前回保存した設定はそのまま残っています。");
+
+// The settings dialog's OK in clock mode with this message: the user's way to have the settings saved.
+AlarmChoice clockModeWithMessage(const QString& message)
+{
+    AlarmChoice choice;
+    choice.mode = ClockMode::Clock;
+    choice.date = QDate(2024, 5, 1);
+    choice.hour = QStringLiteral("10");
+    choice.minute = QStringLiteral("00");
+    choice.second = QStringLiteral("00");
+    choice.message = message;
+    return choice;
+}
 
 } // namespace
 
@@ -162,17 +175,17 @@ private slots:
         QStringList lines = typicalSettingsLines();
         lines[14] = QStringLiteral("存在しないフォント");
         lines[15] = QStringLiteral("No Such Font Family");
-        clock.startWith(lines);
-        Form1& form1 = clock.form1();
-        form1.Timer1_Timer();
-        QCOMPARE(form1.Label1->text(), QStringLiteral("9:00:00"));
-        QVERIFY(form1.Label1->sizeHint().width() > 0);
-        QVERIFY(form1.Label1->width() > 0);
-        QCOMPARE(form1.Label1->font().family(), lines[14]);
-        form1.savepro();
-        const LoadedSettings saved = parseSettingsFile(clock.fake.readSettings());
-        QCOMPARE(saved.record.clockFontName, lines[14]);
-        QCOMPARE(saved.record.countdownFontName, lines[15]);
+        QVERIFY(clock.startWith(lines));
+        clock.advance(0);
+        const QLabel* time = clock.child<QLabel>(QStringLiteral("timeLabel_"));
+        QCOMPARE(time->text(), QStringLiteral("9:00:00"));
+        QVERIFY(time->sizeHint().width() > 0);
+        QVERIFY(time->width() > 0);
+        QCOMPARE(time->font().family(), lines[14]);
+        QVERIFY(clock.model().save());
+        const Settings saved = parseSettingsFile(clock.fake.readSettings());
+        QCOMPARE(saved.clockFont.family, lines[14]);
+        QCOMPARE(saved.countdownFont.family, lines[15]);
         QVERIFY(clock.fake.boxes.isEmpty());
     }
 
@@ -188,15 +201,16 @@ private slots:
         QStringList lines = alarmSettingsLines(QStringLiteral("2024/05/01"), QStringLiteral("10"), QStringLiteral("00"),
                                                QStringLiteral("00"));
         lines[10] = message;
-        clock.startWith(lines);
-        Form1& form1 = clock.form1();
-        QCOMPARE(form1.record.alarmMessage, message);
-        form1.Timer2_Timer();
-        QVERIFY(clock.forms->form3.isVisible());
-        QCOMPARE(clock.forms->form3.get()->Text1->toPlainText(), message);
+        // Started in the alarm's second: it rings at once.
+        QVERIFY(clock.startWith(lines));
+        QCOMPARE(clock.model().settings().alarmMessage, message);
+        QVERIFY(clock.app->alarmWindow().isVisible());
+        const auto* view = clock.app->alarmWindow().get()->findChild<QPlainTextEdit*>(QStringLiteral("messageView_"));
+        QVERIFY(view);
+        QCOMPARE(view->toPlainText(), message);
 
-        form1.savepro();
-        QCOMPARE(parseSettingsFile(clock.fake.readSettings()).record.alarmMessage, message);
+        QVERIFY(clock.model().save());
+        QCOMPARE(parseSettingsFile(clock.fake.readSettings()).alarmMessage, message);
     }
 
     // Files no save of ours writes: the clock starts on what it can read, and its next save is a whole file.
@@ -222,18 +236,18 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
         ClockFixture clock;
-        clock.startWith({});
-        clock.forms.reset();
+        QVERIFY(clock.startWith({}));
+        clock.app.reset();
         clock.fake.writeSettings(bytes);
-        clock.start();
-        Form1& form1 = clock.form1();
-        QVERIFY(form1.isVisible());
-        QCOMPARE(form1.Timer1.interval(), 100);
-        QCOMPARE(form1.record.alarmMessage, message);
-        QVERIFY(!form1.record.clockFontName.isEmpty());
+        QVERIFY(clock.start());
+        QVERIFY(clock.window().isVisible());
+        QVERIFY(clock.model().isClockTicking());
+        QCOMPARE(clock.model().settings().alarmMessage, message);
+        QVERIFY(!clock.model().settings().clockFont.family.isEmpty());
+        QVERIFY(clock.model().settings().clockFont.pointSize > 0);
         QVERIFY(clock.fake.boxes.isEmpty());
 
-        form1.savepro();
+        QVERIFY(clock.model().save());
         const QByteArray saved = clock.fake.readSettings();
         QVERIFY(saved.size() < bytes.size() || bytes.size() < 1000);
         QCOMPARE(splitSettingsLines(decodeSettingsText(saved)).size(), settingsLineCount);
@@ -254,14 +268,14 @@ private slots:
                 QtPlatform platform;
                 if (platform.settingsFilePath() != expected)
                     return 3;
-                Forms forms(platform);
-                if (!forms.loadForm1())
+                ClockApplication app(platform);
+                if (!app.start())
                     return 4;
-                forms.form1().record.alarmMessage = QStringLiteral("kept");
-                forms.form1().savepro();
+                if (app.model().acceptSettings(clockModeWithMessage(QStringLiteral("kept"))) != AcceptOutcome::Accepted)
+                    return 5;
                 QFile saved(expected);
                 if (!saved.open(QIODevice::ReadOnly) ||
-                    parseSettingsFile(saved.readAll()).record.alarmMessage != QStringLiteral("kept"))
+                    parseSettingsFile(saved.readAll()).alarmMessage != QStringLiteral("kept"))
                     return 5;
                 return QFileInfo::exists(programFolder + QStringLiteral("/position.www")) ? 6 : 0;
             },
@@ -283,17 +297,16 @@ private slots:
     {
         QFETCH(bool, tinyDisk);
         ClockFixture clock;
-        clock.startWith(typicalSettingsLines());
-        Form1& form1 = clock.form1();
+        QVERIFY(clock.startWith(typicalSettingsLines()));
+        ClockModel& model = clock.model();
         const QString folder = clock.fake.folder.path();
         const int status = runInChild(
             [&]() -> int {
                 if (tinyDisk && !mountTinyDisk(folder, "64k"))
                     return 2;
-                form1.record.alarmMessage = QStringLiteral("last good");
-                form1.savepro();
+                model.acceptSettings(clockModeWithMessage(QStringLiteral("last good")));
                 const QByteArray good = clock.fake.readSettings();
-                if (parseSettingsFile(good).record.alarmMessage != QStringLiteral("last good"))
+                if (!clock.fake.boxes.isEmpty() || parseSettingsFile(good).alarmMessage != QStringLiteral("last good"))
                     return 3;
                 if (tinyDisk) {
                     QFile filler(folder + QStringLiteral("/filler"));
@@ -308,14 +321,13 @@ private slots:
                     if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                         return 4;
                 }
-                form1.record.alarmMessage = QString(3000, u'新');
-                clock.fake.answerNext(AnswerOk);
-                form1.savepro();
+                clock.fake.answerNext(MessageAnswer::Ok);
+                model.acceptSettings(clockModeWithMessage(QString(3000, u'新')));
                 if (clock.fake.boxes.size() != 1)
                     return 5;
                 const RecordedBox& box = clock.fake.boxes.front();
                 if (!box.text.contains(QDir::toNativeSeparators(clock.fake.settingsPath())) ||
-                    !box.text.endsWith(saveFailedEnd) || box.style != MbExclamation)
+                    !box.text.endsWith(saveFailedEnd) || box.icon != MessageIcon::Exclamation)
                     return 6;
                 return clock.fake.readSettings() == good ? 0 : 7;
             },

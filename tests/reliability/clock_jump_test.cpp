@@ -1,26 +1,24 @@
-#include "alarm/form3.h"
+#include "alarm/alarm_window.h"
 #include "clock/clock_fixture.h"
 
-#include <QPlainTextEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
 using namespace tidewisp;
 using namespace tidewisp::test;
 
-namespace
-{
+namespace {
 const QDate alarmDay(2024, 5, 1);
 const QTime alarmTime(12, 0, 0);
 const QString missedText = QStringLiteral("設定時間が過ぎました。");
 
-// A clock counting down to 12:00:00 on alarmDay, started at the given time; the first pass has run.
+// A clock counting down to 12:00:00 on alarmDay, started at the given time; the start runs the first pass.
 void startCountdown(ClockFixture& clock, QTime startTime)
 {
     clock.fake.setNow(QDateTime(alarmDay, startTime));
-    clock.startWith(alarmSettingsLines(QStringLiteral("2024/05/01"), QStringLiteral("12"), QStringLiteral("00"),
-                                       QStringLiteral("00")));
-    clock.form1().Timer2_Timer();
+    QVERIFY(clock.startWith(alarmSettingsLines(QStringLiteral("2024/05/01"), QStringLiteral("12"), QStringLiteral("00"),
+                                               QStringLiteral("00"))));
 }
 
 // What the user was given for the alarm: rings (window, sound) and missed notices.
@@ -38,17 +36,27 @@ Outcome outcome(ClockFixture& clock)
     return o;
 }
 
-// One tick of every running timer, as the second boundary delivers them.
-void tickRunningTimers(Form1& form1)
+// The second the fake clock reads begins, as the wakeup delivers it.
+void tick(ClockFixture& clock)
 {
-    if (form1.Timer1.isRunning())
-        form1.Timer1_Timer();
-    if (form1.Timer2.isRunning())
-        form1.Timer2_Timer();
-    if (form1.Timer3.isRunning())
-        form1.Timer3_Timer();
-    if (form1.Timer4.isRunning())
-        form1.Timer4_Timer();
+    clock.tickAt(clock.fake.current);
+}
+
+QString countdownShown(ClockFixture& clock)
+{
+    return clock.child<QLabel>(QStringLiteral("countdownLabel_"))->text();
+}
+
+QString timeShown(ClockFixture& clock)
+{
+    return clock.child<QLabel>(QStringLiteral("timeLabel_"))->text();
+}
+
+void closeAlarmWindow(ClockFixture& clock)
+{
+    AlarmWindow* window = clock.app->alarmWindow().get();
+    QVERIFY(window);
+    window->findChild<QPushButton*>(QStringLiteral("okButton_"))->click();
 }
 } // namespace
 
@@ -62,28 +70,24 @@ private slots:
     {
         ClockFixture clock;
         startCountdown(clock, QTime(10, 0, 0));
-        Form1& form1 = clock.form1();
-        QCOMPARE(form1.Label8->text(), QStringLiteral("0d 2h 0m 0s"));
+        QCOMPARE(countdownShown(clock), QStringLiteral("0d 2h 0m 0s"));
 
-        clock.fake.advance(3600);
-        tickRunningTimers(form1);
-        QCOMPARE(form1.Label8->text(), QStringLiteral("0d 1h 0m 0s"));
-        QCOMPARE(form1.Label1->text(), QStringLiteral("11:00:00"));
+        clock.advance(3600);
+        QCOMPARE(countdownShown(clock), QStringLiteral("0d 1h 0m 0s"));
+        QCOMPARE(timeShown(clock), QStringLiteral("11:00:00"));
 
-        clock.fake.advance(-3600 + 1);
-        tickRunningTimers(form1);
-        QCOMPARE(form1.Label8->text(), QStringLiteral("0d 1h 59m 59s"));
-        QCOMPARE(form1.Label1->text(), QStringLiteral("10:00:01"));
+        clock.advance(-3600 + 1);
+        QCOMPARE(countdownShown(clock), QStringLiteral("0d 1h 59m 59s"));
+        QCOMPARE(timeShown(clock), QStringLiteral("10:00:01"));
         QCOMPARE(outcome(clock).rings, 0);
 
-        clock.fake.setNow(QDateTime(alarmDay, alarmTime.addSecs(-1)));
-        tickRunningTimers(form1);
-        QCOMPARE(form1.Label8->text(), QStringLiteral("0d 0h 0m 1s"));
-        clock.fake.advance(1);
-        tickRunningTimers(form1);
-        QVERIFY(clock.forms->form3.isVisible());
+        clock.tickAt(QDateTime(alarmDay, alarmTime.addSecs(-1)));
+        QCOMPARE(countdownShown(clock), QStringLiteral("0d 0h 0m 1s"));
+        clock.advance(1);
+        QVERIFY(clock.app->alarmWindow().isVisible());
         QCOMPARE(outcome(clock).rings, 1);
-        QCOMPARE(form1.Label8->text(), QStringLiteral("Alert!!"));
+        QCOMPARE(countdownShown(clock), QStringLiteral("Alert!!"));
+        QCOMPARE(clock.model().alarmState(), AlarmState::Raised);
     }
 
     // After the alarm rang, the clock is set back an hour, so that its second comes round again: it must not ring
@@ -92,20 +96,20 @@ private slots:
     {
         ClockFixture clock;
         startCountdown(clock, alarmTime);
-        Form1& form1 = clock.form1();
         QCOMPARE(outcome(clock).rings, 1);
 
         clock.fake.advance(-3600);
         for (int second = 0; second <= 3601; ++second, clock.fake.advance(1))
-            tickRunningTimers(form1);
-        clock.forms->form3.get()->Command1->click();
+            tick(clock);
+        closeAlarmWindow(clock);
         clock.fake.advance(-3600);
         for (int second = 0; second <= 3601; ++second, clock.fake.advance(1))
-            tickRunningTimers(form1);
+            tick(clock);
         QCOMPARE(outcome(clock).rings, 1);
         QCOMPARE(outcome(clock).missedNotices, 0);
-        QCOMPARE(form1.Timer2.interval(), 0);
-        QCOMPARE(form1.record.clockMode, QStringLiteral("normal"));
+        QCOMPARE(clock.model().alarmState(), AlarmState::None);
+        QCOMPARE(clock.model().settings().clockMode, ClockMode::Clock);
+        QCOMPARE(countdownShown(clock), QStringLiteral("non alarm"));
     }
 
     // Set an hour ahead across the alarm moment, the alarm cannot ring in its second; the user is told once.
@@ -113,18 +117,19 @@ private slots:
     {
         ClockFixture clock;
         startCountdown(clock, QTime(11, 30, 0));
-        Form1& form1 = clock.form1();
         clock.fake.advance(3600);
-        clock.fake.answerNext(AnswerOk);
-        clock.fake.whileBoxIsUp = [&form1] { tickRunningTimers(form1); };
-        tickRunningTimers(form1);
+        clock.fake.answerNext(MessageAnswer::Ok);
+        // The wakeup keeps firing while the box is up.
+        clock.fake.whileBoxIsUp = [&clock] { tick(clock); };
+        tick(clock);
         clock.fake.whileBoxIsUp = nullptr;
         for (int second = 0; second < 10; ++second, clock.fake.advance(1))
-            tickRunningTimers(form1);
+            tick(clock);
         QCOMPARE(outcome(clock).missedNotices, 1);
         QCOMPARE(outcome(clock).rings, 0);
-        QCOMPARE(form1.Label8->text(), QStringLiteral("Passed..."));
-        QCOMPARE(form1.record.clockMode, QStringLiteral("normal"));
+        QCOMPARE(countdownShown(clock), QStringLiteral("Passed..."));
+        QCOMPARE(clock.model().alarmState(), AlarmState::Missed);
+        QCOMPARE(clock.model().settings().clockMode, ClockMode::Clock);
     }
 
     // The clock process is stopped (or the machine suspended) across the alarm second; the first tick afterwards
@@ -144,25 +149,25 @@ private slots:
         QFETCH(QString, tip);
         ClockFixture clock;
         startCountdown(clock, alarmTime.addSecs(-1));
-        Form1& form1 = clock.form1();
-        form1.runInBackground();
-        form1.Timer3_Timer();
+        // A right press on the colour button takes the clock to the tray.
+        QTest::mousePress(clock.child<QWidget>(QStringLiteral("colourButton_")), Qt::RightButton);
+        QVERIFY(clock.model().inTray());
+        tick(clock);
         QCOMPARE(clock.fake.tray.toolTip, QStringLiteral("設定日時まで　あと 0d 0h 0m 1sです。"));
 
         clock.fake.advance(stallSeconds);
         if (!rings)
-            clock.fake.answerNext(AnswerOk);
-        clock.fake.whileBoxIsUp = [&form1] { tickRunningTimers(form1); };
-        tickRunningTimers(form1);
+            clock.fake.answerNext(MessageAnswer::Ok);
+        clock.fake.whileBoxIsUp = [&clock] { tick(clock); };
+        tick(clock);
         clock.fake.whileBoxIsUp = nullptr;
-        clock.fake.advance(1);
-        tickRunningTimers(form1);
+        clock.advance(1);
 
         QCOMPARE(outcome(clock).rings, rings ? 1 : 0);
         QCOMPARE(outcome(clock).missedNotices, rings ? 0 : 1);
-        QCOMPARE(clock.forms->form3.isVisible(), rings);
-        QCOMPARE(form1.Label8->text(), rings ? QStringLiteral("Alert!!") : QStringLiteral("Passed..."));
-        QCOMPARE(form1.record.clockMode, rings ? QStringLiteral("unnormal") : QStringLiteral("normal"));
+        QCOMPARE(clock.app->alarmWindow().isVisible(), rings);
+        QCOMPARE(countdownShown(clock), rings ? QStringLiteral("Alert!!") : QStringLiteral("Passed..."));
+        QCOMPARE(clock.model().settings().clockMode, rings ? ClockMode::Alarm : ClockMode::Clock);
         QCOMPARE(clock.fake.tray.toolTip, tip);
         QVERIFY(clock.fake.tray.shown);
     }

@@ -14,8 +14,7 @@
 using namespace tidewisp;
 using namespace tidewisp::test;
 
-namespace
-{
+namespace {
 
 // How many times a saving clock is killed. The environment may ask for more (a long run) or fewer.
 int killCount()
@@ -38,31 +37,38 @@ class CrashSafeSaveTest : public QObject
 {
     Q_OBJECT
 private slots:
-    // A forked copy of the running clock saves in a loop, alternating two records whose files differ in length
-    // (a torn or half-renamed file shows), and is killed with SIGKILL at a random moment of a save.
+    // A forked copy of the running clock saves in a loop, alternating two settings whose files differ in length
+    // (a torn or half-renamed file shows), and is killed with SIGKILL at a random moment of a save. Each save is the
+    // settings dialog's OK, as the user makes it.
     void aSaveKilledAtAnyMomentLeavesTheOldOrTheNewFile()
     {
         ClockFixture clock;
-        clock.startWith(typicalSettingsLines());
-        Form1& form1 = clock.form1();
-        SettingsRecord oldRecord = form1.record;
-        oldRecord.alarmMessage = QStringLiteral("old");
-        SettingsRecord newRecord = oldRecord;
-        newRecord.alarmMessage = QString(2000, u'新');
-        newRecord.clockMode = words::alarmMode;
+        QVERIFY(clock.startWith(typicalSettingsLines()));
+        ClockModel& model = clock.model();
+        AlarmChoice oldChoice;
+        oldChoice.mode = ClockMode::Clock;
+        oldChoice.date = QDate(2024, 5, 1);
+        oldChoice.hour = QStringLiteral("10");
+        oldChoice.minute = QStringLiteral("00");
+        oldChoice.second = QStringLiteral("00");
+        oldChoice.message = QStringLiteral("old");
+        AlarmChoice newChoice = oldChoice;
+        newChoice.message = QString(2000, u'新');
+        newChoice.chimeEnabled = true;
+        newChoice.chimeSound = QStringLiteral("/home/ユーザー/chime.wav");
 
-        form1.record = newRecord;
-        form1.savepro();
+        QCOMPARE(model.acceptSettings(newChoice), AcceptOutcome::Accepted);
         const QByteArray newBytes = clock.fake.readSettings();
-        form1.record = oldRecord;
         QElapsedTimer timing;
         timing.start();
         constexpr int timedSaves = 20;
         for (int i = 0; i < timedSaves; ++i)
-            form1.savepro();
+            model.acceptSettings(oldChoice);
         const qint64 saveMicroseconds = std::max<qint64>(1, timing.nsecsElapsed() / 1000 / timedSaves);
         const QByteArray oldBytes = clock.fake.readSettings();
         QVERIFY(oldBytes != newBytes);
+        QCOMPARE(parseSettingsFile(oldBytes).alarmMessage, oldChoice.message);
+        QCOMPARE(parseSettingsFile(newBytes).alarmMessage, newChoice.message);
 
         QRandomGenerator random(20240501);
         int oldSeen = 0;
@@ -77,10 +83,8 @@ private slots:
                 ::close(started[0]);
                 const char ready = 1;
                 [[maybe_unused]] const auto written = write(started[1], &ready, 1);
-                for (bool useNew = true;; useNew = !useNew) {
-                    form1.record = useNew ? newRecord : oldRecord;
-                    form1.savepro();
-                }
+                for (bool useNew = true;; useNew = !useNew)
+                    model.acceptSettings(useNew ? newChoice : oldChoice);
             }
             ::close(started[1]);
             char ready = 0;

@@ -10,8 +10,7 @@
 
 using namespace tidewisp;
 
-namespace
-{
+namespace {
 
 struct Pipe {
     int fds[2] = {-1, -1};

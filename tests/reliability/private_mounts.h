@@ -14,14 +14,12 @@
 // Read-only folders and full disks, made for one forked child: it gets mounts of its own (as root, or in a user
 // namespace otherwise), so nothing it mounts is seen outside it. The child reports through its exit status.
 
-namespace tidewisp::test
-{
+namespace tidewisp::test {
 
 // The child's exit status when this system lets it have no mounts of its own.
 inline constexpr int noPrivateMounts = 77;
 
-namespace detail
-{
+namespace detail {
 inline bool writeProcFile(const char* path, const QByteArray& text)
 {
     const int fd = ::open(path, O_WRONLY | O_CLOEXEC);

@@ -1,19 +1,19 @@
-#include "alarm/calendar_dialog.h"
-#include "alarm/form3.h"
+#include "alarm/alarm_window.h"
+#include "alarm/calendar_window.h"
 #include "clock/clock_fixture.h"
-#include "desktop/form4.h"
-#include "desktop/form7.h"
-#include "dialogs/form2.h"
-#include "dialogs/form5.h"
+#include "desktop/about_window.h"
+#include "desktop/panel_menu.h"
+#include "dialogs/font_dialog.h"
+#include "dialogs/settings_dialog.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 
 using namespace tidewisp;
 using namespace tidewisp::test;
 
-namespace
-{
+namespace {
 
 // How many times the day's use is repeated; the leak check runs this with a few and with many cycles.
 int cycles()
@@ -40,39 +40,43 @@ private slots:
                                                      QStringLiteral("00"), QStringLiteral("00"));
         for (int cycle = 0; cycle < cycles(); ++cycle) {
             clock.fake.setNow(QDateTime(QDate(2024, 5, 1), QTime(9, 59, 58)));
-            clock.startWith(alarm);
-            Form1& form1 = clock.form1();
-            for (int second = 0; second < 3; ++second, clock.fake.advance(1)) {
-                form1.Timer1_Timer();
-                if (form1.Timer2.isRunning())
-                    form1.Timer2_Timer();
-            }
-            QVERIFY(clock.forms->form3.isVisible());
-            clock.forms->form3.get()->Command1->click();
-            QCOMPARE(form1.record.clockMode, QStringLiteral("normal"));
+            QVERIFY(clock.startWith(alarm));
+            for (int second = 0; second < 3; ++second, clock.fake.advance(1))
+                clock.tickAt(clock.fake.current);
+            QVERIFY(clock.app->alarmWindow().isVisible());
+            clock.app->alarmWindow().get()->findChild<QPushButton*>(QStringLiteral("okButton_"))->click();
+            QCOMPARE(clock.model().settings().clockMode, ClockMode::Clock);
 
+            auto* colourButton = clock.child<QWidget>(QStringLiteral("colourButton_"));
+            const auto colourBefore = clock.model().textColour();
             for (int step = 0; step < 10; ++step)
-                form1.Label3_MouseDown(ButtonLeft);
-            form1.Check1_Click();
-            form1.Check2_Click();
-            form1.runInBackground();
-            form1.Timer4_Timer();
-            form1.restoreFromTray();
+                QTest::mousePress(colourButton, Qt::LeftButton);
+            // Ten steps go once round the cycle.
+            QCOMPARE(clock.model().textColour(), colourBefore);
+            clock.child<QCheckBox>(QStringLiteral("toAlarmFaceBox_"))->click();
+            QCOMPARE(clock.model().face(), Face::Alarm);
+            clock.child<QCheckBox>(QStringLiteral("toClockFaceBox_"))->click();
+            QCOMPARE(clock.model().face(), Face::Clock);
+            QTest::mousePress(colourButton, Qt::RightButton);
+            QVERIFY(clock.model().inTray());
+            clock.advance(1);
+            clock.fake.tray.press(ButtonLeft);
+            QVERIFY(!clock.model().inTray());
 
-            clock.forms->form2.show();
-            clock.forms->form2.unload();
-            clock.forms->form4.show();
-            clock.forms->form4.unload();
-            clock.forms->form5.show();
-            clock.forms->form5.unload();
-            clock.forms->form7.show();
-            clock.forms->form7.unload();
-            clock.forms->dialog.show();
-            clock.forms->dialog.unload();
-            form1.updateSeeThroughMask();
-            form1.savepro();
+            clock.app->settingsDialog().show();
+            clock.app->settingsDialog().close();
+            clock.app->aboutWindow().show();
+            clock.app->aboutWindow().close();
+            clock.app->fontDialog().show();
+            clock.app->fontDialog().close();
+            clock.app->panelMenu().show();
+            clock.app->panelMenu().close();
+            clock.app->calendarWindow().show();
+            clock.app->calendarWindow().close();
+            clock.window().updateSeeThroughMask();
+            QVERIFY(clock.model().save());
 
-            clock.forms.reset();
+            clock.app.reset();
             ClockFixture::flushDeletes();
             QCoreApplication::processEvents();
         }

@@ -2,21 +2,23 @@
 
 #include "clock/settings_codec.h"
 
+#include <QPoint>
 #include <QString>
 
 // Save-then-load of a decoded settings file, shared by the fuzzer and the property test.
 
-namespace tidewisp::test
-{
+namespace tidewisp::test {
 
-// What a save of this loaded file writes, read back. Line 3 is saved as it was read, as the colour cycle
-// would; a position the file lacked is saved as the design position.
-inline LoadedSettings saveAndLoad(const LoadedSettings& loaded)
+// Where a save puts a window whose file named no position: any fixed place will do, as long as the second load
+// finds it there.
+inline constexpr int unplacedTwips = -60;
+
+// What a save of these loaded settings writes, read back. Line 3 is saved as it was read, as the colour cycle
+// does for the ten colours; a position the file lacked is saved as a fixed place.
+inline Settings saveAndLoad(const Settings& loaded)
 {
-    SettingsRecord record = loaded.record;
-    record.colorIndex = loaded.colorText;
-    const QStringList lines = settingsFileLines(record, loaded.topTwips.value_or(-60), loaded.leftTwips.value_or(-60));
-    return parseSettingsFile(encodeSettingsFile(lines));
+    const QPoint place(loaded.leftTwips.value_or(unplacedTwips), loaded.topTwips.value_or(unplacedTwips));
+    return parseSettingsFile(encodeSettingsFile(settingsFileLines(loaded, place)));
 }
 
 // Saving cuts alarmDate by position (first 4, characters 6-7, last 2); only a date of that shape comes back
@@ -26,15 +28,46 @@ inline bool dateSurvivesCutting(const QString& date)
     return date.size() == 10 && date.at(4) == u'/' && date.at(7) == u'/';
 }
 
-inline QString firstDifference(const SettingsRecord& a, const SettingsRecord& b, bool compareDate)
+inline QString describe(const FaceFont& font)
+{
+    return font.family + u' ' + fontSizeText(font.pointSize) + u' ' + wordForStyle(font.style);
+}
+
+inline QString describe(ClockMode mode)
+{
+    return mode == ClockMode::Alarm ? words::alarmMode : words::normalMode;
+}
+
+inline QString describe(bool on)
+{
+    return on ? words::yes : words::no;
+}
+
+inline QString describe(const QString& text)
+{
+    return text;
+}
+
+inline QString describe(const std::optional<int>& twips)
+{
+    return twips ? QString::number(*twips) : QStringLiteral("(none)");
+}
+
+// The first field in which b differs from a, as "name: "x" became "y""; empty when none does. The window position
+// is compared only when asked, the date only when it can survive a save.
+inline QString firstDifference(const Settings& a, const Settings& b, bool compareDate, bool comparePlace = false)
 {
     const auto differs = [](const char* name, const QString& x, const QString& y) -> QString {
         return QString::fromLatin1(name) + QStringLiteral(": \"") + x + QStringLiteral("\" became \"") + y + u'"';
     };
 #define TIDEWISP_COMPARE_FIELD(field)                                                                                  \
     if (a.field != b.field)                                                                                            \
-        return differs(#field, a.field, b.field);
-    TIDEWISP_COMPARE_FIELD(colorIndex)
+        return differs(#field, describe(a.field), describe(b.field));
+    if (comparePlace) {
+        TIDEWISP_COMPARE_FIELD(topTwips)
+        TIDEWISP_COMPARE_FIELD(leftTwips)
+    }
+    TIDEWISP_COMPARE_FIELD(colourIndex)
     TIDEWISP_COMPARE_FIELD(clockMode)
     TIDEWISP_COMPARE_FIELD(alarmHour)
     TIDEWISP_COMPARE_FIELD(alarmMinute)
@@ -43,14 +76,8 @@ inline QString firstDifference(const SettingsRecord& a, const SettingsRecord& b,
     TIDEWISP_COMPARE_FIELD(alarmSound)
     TIDEWISP_COMPARE_FIELD(chimeEnabled)
     TIDEWISP_COMPARE_FIELD(chimeSound)
-    TIDEWISP_COMPARE_FIELD(clockFontName)
-    TIDEWISP_COMPARE_FIELD(countdownFontName)
-    TIDEWISP_COMPARE_FIELD(clockFontSize)
-    TIDEWISP_COMPARE_FIELD(countdownFontSize)
-    TIDEWISP_COMPARE_FIELD(clockFontStyle)
-    TIDEWISP_COMPARE_FIELD(countdownFontStyle)
-    TIDEWISP_COMPARE_FIELD(startupDone)
-    TIDEWISP_COMPARE_FIELD(alarmTimeText)
+    TIDEWISP_COMPARE_FIELD(clockFont)
+    TIDEWISP_COMPARE_FIELD(countdownFont)
     if (compareDate) {
         TIDEWISP_COMPARE_FIELD(alarmDate)
     }
@@ -58,26 +85,24 @@ inline QString firstDifference(const SettingsRecord& a, const SettingsRecord& b,
     return {};
 }
 
-// Empty when a save and a load give back the record decoded from `bytes`; otherwise what went wrong.
+// Empty when a save and a load give back the settings decoded from `bytes`; otherwise what went wrong.
 // A date that saving cuts by position may change once or twice, and must then stay as it is.
 inline QString roundTripFault(const QByteArray& bytes)
 {
-    const LoadedSettings first = parseSettingsFile(bytes);
-    const LoadedSettings second = saveAndLoad(first);
-    const bool dateKept = dateSurvivesCutting(first.record.alarmDate);
-    if (QString fault = firstDifference(first.record, second.record, dateKept); !fault.isEmpty())
+    const Settings first = parseSettingsFile(bytes);
+    const Settings second = saveAndLoad(first);
+    const bool dateKept = dateSurvivesCutting(first.alarmDate);
+    if (QString fault = firstDifference(first, second, dateKept); !fault.isEmpty())
         return fault;
-    if (second.colorText != first.colorText)
-        return QStringLiteral("line 3: \"") + first.colorText + QStringLiteral("\" became \"") + second.colorText +
-               u'"';
-    if (second.topTwips != first.topTwips.value_or(-60) || second.leftTwips != first.leftTwips.value_or(-60))
+    if (second.topTwips != first.topTwips.value_or(unplacedTwips) ||
+        second.leftTwips != first.leftTwips.value_or(unplacedTwips))
         return QStringLiteral("the window position changed");
     if (!dateKept) {
-        const LoadedSettings third = saveAndLoad(second);
-        const LoadedSettings fourth = saveAndLoad(third);
-        if (!dateSurvivesCutting(third.record.alarmDate) || fourth.record != third.record)
-            return QStringLiteral("the date \"") + first.record.alarmDate + QStringLiteral("\" never settles: \"") +
-                   third.record.alarmDate + QStringLiteral("\", then \"") + fourth.record.alarmDate + u'"';
+        const Settings third = saveAndLoad(second);
+        const Settings fourth = saveAndLoad(third);
+        if (!dateSurvivesCutting(third.alarmDate) || fourth != third)
+            return QStringLiteral("the date \"") + first.alarmDate + QStringLiteral("\" never settles: \"") +
+                   third.alarmDate + QStringLiteral("\", then \"") + fourth.alarmDate + u'"';
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #include "clock/clock_fixture.h"
+#include "clock/settings_store.h"
 #include "settings_round_trip.h"
+#include "ui/twips.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -9,8 +11,7 @@
 using namespace tidewisp;
 using namespace tidewisp::test;
 
-namespace
-{
+namespace {
 
 // Fixed, so that a failure names a file that fails again.
 constexpr quint32 seed = 20240501;
@@ -65,37 +66,41 @@ QString twoDigits(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-// A record the dialogs could have produced, with a position on the fake screen (pixels).
-SettingsRecord userRecord(Draw& draw)
+// Settings the dialogs could have produced.
+Settings userSettings(Draw& draw)
 {
-    SettingsRecord r;
-    r.colorIndex = QString::number(draw.below(10));
-    r.clockMode = draw.below(2) ? words::alarmMode : words::normalMode;
-    r.alarmDate = QStringLiteral("%1/%2/%3")
+    Settings s;
+    s.colourIndex = QString::number(draw.below(10));
+    s.clockMode = draw.below(2) ? ClockMode::Alarm : ClockMode::Clock;
+    s.alarmDate = QStringLiteral("%1/%2/%3")
                       .arg(draw.between(2025, 2099))
                       .arg(twoDigits(draw.between(1, 12)))
                       .arg(twoDigits(draw.between(1, 28)));
-    r.alarmHour = QString::number(draw.between(0, 23));
-    r.alarmMinute = twoDigits(draw.between(0, 59));
-    r.alarmSecond = twoDigits(draw.between(0, 59));
-    r.alarmTimeText = r.alarmHour + u':' + r.alarmMinute + u':' + r.alarmSecond;
-    r.alarmMessage = draw.value(draw.below(8) ? 40 : 400);
-    r.alarmSound =
+    s.alarmHour = QString::number(draw.between(0, 23));
+    s.alarmMinute = twoDigits(draw.between(0, 59));
+    s.alarmSecond = twoDigits(draw.between(0, 59));
+    s.alarmMessage = draw.value(draw.below(8) ? 40 : 400);
+    s.alarmSound =
         draw.below(3) ? QStringLiteral("/home/ユーザー/") + draw.value(20) + QStringLiteral(".wav") : QString();
-    r.chimeEnabled = draw.below(2) ? words::yes : words::no;
-    r.chimeSound = draw.below(2) ? QStringLiteral("/tmp/chime ") + draw.value(10) + QStringLiteral(".wav") : QString();
+    s.chimeEnabled = draw.below(2) != 0;
+    s.chimeSound = draw.below(2) ? QStringLiteral("/tmp/chime ") + draw.value(10) + QStringLiteral(".wav") : QString();
     const QStringList fonts{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Arial Black"),
                             QStringLiteral("IPAGothic"), QStringLiteral("No Such Font 字体")};
-    r.clockFontName = draw.pick(fonts);
-    r.countdownFontName = draw.pick(fonts);
-    r.clockFontSize = QString::number(draw.between(1, 255));
-    r.countdownFontSize = QString::number(draw.between(1, 255));
-    const QStringList styles{QStringLiteral("標準"), QStringLiteral("斜体"), QStringLiteral("太字"),
-                             QStringLiteral("太字・斜体"), QStringLiteral("極太")};
-    r.clockFontStyle = draw.pick(styles);
-    r.countdownFontStyle = draw.pick(styles);
-    r.startupDone = QStringLiteral("yes");
-    return r;
+    const QList<BoldItalic> styles{{false, false}, {false, true}, {true, false}, {true, true}};
+    s.clockFont = {draw.pick(fonts), double(draw.between(1, 255)), draw.pick(styles)};
+    s.countdownFont = {draw.pick(fonts), double(draw.between(1, 255)), draw.pick(styles)};
+    return s;
+}
+
+// A window position on the fake screen, in pixels.
+QPoint userPlace(Draw& draw)
+{
+    return {draw.between(0, 900), draw.between(0, 700)};
+}
+
+QPoint twipsOf(QPoint pixels)
+{
+    return pixels * twipsPerPixel;
 }
 
 // Bytes as a damaged or foreign file may hold them: lines of settings words, numbers and free text, with any
@@ -145,7 +150,7 @@ class SettingsRoundTripTest : public QObject
     Q_OBJECT
 private slots:
     // The codec alone, on files as damaged as a disk or an editor can leave them.
-    void anyDecodedFileSavesAndLoadsBackTheSameRecord()
+    void anyDecodedFileSavesAndLoadsBackTheSameSettings()
     {
         Draw draw(seed);
         for (int i = 0; i < 3000; ++i) {
@@ -166,7 +171,7 @@ private slots:
         lines[5] = QString();
         lines[6] = QStringLiteral("t2");
         const QByteArray bytes = settingsFileBytes(lines);
-        QCOMPARE(parseSettingsFile(bytes).record.alarmDate, QStringLiteral("Text/0/t2"));
+        QCOMPARE(parseSettingsFile(bytes).alarmDate, QStringLiteral("Text/0/t2"));
         QCOMPARE(roundTripFault(bytes), QString());
     }
 
@@ -184,32 +189,47 @@ private slots:
         QCOMPARE(roundTripFault(bytes), QString());
     }
 
-    // The real path: Form1's savepro and a fresh start's loadpro, with records a user could have made.
-    void everyUserRecordComesBackFromAFreshStart()
+    // The real path: settings a user could have made, read by a fresh start, saved by the running clock from where
+    // its window stands, and read again by the next start.
+    void everyUserSettingComesBackFromAFreshStart()
     {
         Draw draw(seed + 1);
         for (int i = 0; i < 150; ++i) {
-            const SettingsRecord wanted = userRecord(draw);
-            const QPoint position(draw.between(0, 900), draw.between(0, 700));
+            Settings wanted = userSettings(draw);
+            const QPoint firstPlace = userPlace(draw);
+            const QPoint movedTo = userPlace(draw);
+            const auto check = [&](ClockFixture& clock, QPoint place, const char* when) {
+                wanted.topTwips = twipsOf(place).y();
+                wanted.leftTwips = twipsOf(place).x();
+                const QString fault = firstDifference(wanted, clock.model().settings(), true, true);
+                QVERIFY2(
+                    fault.isEmpty(),
+                    qPrintable(QStringLiteral("settings #%1 %2: %3").arg(i).arg(QString::fromLatin1(when), fault)));
+                QCOMPARE(clock.window().pos(), place);
+                QVERIFY(clock.fake.boxes.isEmpty());
+            };
 
             ClockFixture clock;
             clock.fake.setNow(QDateTime(QDate(2024, 5, 1), QTime(9, 0, 0)));
-            clock.startWith(typicalSettingsLines());
-            clock.form1().record = wanted;
-            clock.form1().move(position);
-            clock.form1().savepro();
-            const QByteArray saved = clock.fake.readSettings();
+            QVERIFY(SettingsStore(clock.fake.settingsPath()).save(wanted, twipsOf(firstPlace)).saved);
+            const QByteArray written = clock.fake.readSettings();
+            QVERIFY(clock.start());
+            check(clock, firstPlace, "at the first start");
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(clock.model().save());
+            QCOMPARE(clock.fake.readSettings(), written);
 
-            clock.forms.reset();
-            clock.start();
-            const SettingsRecord& loaded = clock.form1().record;
-            const QString fault = firstDifference(wanted, loaded, true);
-            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("record #%1: %2").arg(i).arg(fault)));
-            QCOMPARE(clock.form1().pos(), position);
-            QVERIFY(clock.fake.boxes.isEmpty());
-
-            clock.form1().savepro();
-            QCOMPARE(clock.fake.readSettings(), saved);
+            clock.window().move(movedTo);
+            QVERIFY(clock.model().save());
+            const QByteArray moved = clock.fake.readSettings();
+            clock.app.reset();
+            QVERIFY(clock.start());
+            check(clock, movedTo, "after a move");
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(clock.model().save());
+            QCOMPARE(clock.fake.readSettings(), moved);
         }
     }
 };

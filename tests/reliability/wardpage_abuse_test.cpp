@@ -14,8 +14,7 @@
 
 using namespace wardpage;
 
-namespace
-{
+namespace {
 
 const QString password = QStringLiteral("pjumskjgip");
 

@@ -38,19 +38,26 @@ FakePlatform::FakePlatform()
         qFatal("no temporary folder for the fake program folder");
 }
 
-int FakePlatform::messageBox(const QString& text, const QString& caption, int style)
+MessageAnswer FakePlatform::messageBox(const QString& text, const QString& caption, MessageButtons buttons,
+                                       MessageIcon icon)
 {
-    boxes << RecordedBox{text, caption, style};
+    boxes << RecordedBox{text, caption, buttons, icon};
     if (whileBoxIsUp)
         whileBoxIsUp();
     if (answers.empty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected message box: ") + caption + QStringLiteral(" / ") + text),
                      __FILE__, __LINE__);
-        return AnswerOk;
+        return MessageAnswer::Ok;
     }
-    const int answer = answers.front();
+    const MessageAnswer answer = answers.front();
     answers.pop_front();
     return answer;
+}
+
+bool FakePlatform::playSound(const QString& path)
+{
+    playedSounds << path;
+    return !unplayableSounds.contains(path);
 }
 
 QString FakePlatform::settingsFilePath() const

@@ -14,7 +14,8 @@ namespace tidewisp::test {
 struct RecordedBox {
     QString text;
     QString caption;
-    int style = 0;
+    MessageButtons buttons = MessageButtons::Ok;
+    MessageIcon icon = MessageIcon::None;
 };
 
 // A notification area that records what the program asks of it.
@@ -48,9 +49,9 @@ public:
     void advance(qint64 seconds) { current = current.addSecs(seconds); }
 
     // Message boxes: each box takes the next scripted answer; a box nobody expected fails the test.
-    std::deque<int> answers;
+    std::deque<MessageAnswer> answers;
     QList<RecordedBox> boxes;
-    void answerNext(int answer) { answers.push_back(answer); }
+    void answerNext(MessageAnswer answer) { answers.push_back(answer); }
     // Runs while a box is up, as the event loop inside a modal box would (timers keep firing there).
     std::function<void()> whileBoxIsUp;
 
@@ -64,6 +65,8 @@ public:
     QList<int> endedWith;
 
     QStringList playedSounds;
+    // Paths whose playing fails, as a file that is no sound would.
+    QStringList unplayableSounds;
     int beeps = 0;
     QList<QUrl> openedUrls;
 
@@ -76,13 +79,14 @@ public:
     FakeTrayIcon tray;
 
     QDateTime now() const override { return current; }
-    int messageBox(const QString& text, const QString& caption, int style) override;
+    MessageAnswer messageBox(const QString& text, const QString& caption, MessageButtons buttons,
+                             MessageIcon icon) override;
     QString programFolder() const override { return folder.path(); }
     QString settingsFilePath() const override;
     QString dataFilePath(const QString& relativePath) const override;
     bool claimSingleInstance() override { return !otherInstanceRunning; }
     void endProgram(int status) override { endedWith << status; }
-    void playSound(const QString& path) override { playedSounds << path; }
+    bool playSound(const QString& path) override;
     void beep() override { ++beeps; }
     void openUrl(const QUrl& url) override { openedUrls << url; }
     QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) override;

@@ -2,7 +2,6 @@
 
 #include "alarm/countdown.h"
 #include "clock/color_cycle.h"
-#include "clock/font_style.h"
 #include "clock/settings_codec.h"
 #include "settings_round_trip.h"
 
@@ -18,22 +17,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > static_cast<std::size_t>(maxSettingsFileBytes))
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const LoadedSettings loaded = parseSettingsFile(bytes);
-    const SettingsRecord& r = loaded.record;
+    const Settings s = parseSettingsFile(bytes);
 
-    // What the windows do with the loaded texts at start-up and in the countdown.
+    // What the model does with the loaded values at start-up and in the countdown.
     const QDateTime now(QDate(2024, 5, 1), QTime(9, 0, 0));
-    const CountdownPass pass = evaluateCountdown(now, r.alarmDate, r.alarmTimeText);
+    const CountdownPass pass = evaluateCountdown(now, s.alarmDate, s.alarmTimeText());
     if (pass.outcome == CountdownOutcome::Ahead)
         static_cast<void>(remainingText(pass.secondsLeft));
-    static_cast<void>(alarmTargetLine(r.alarmDate, r.alarmTimeText));
-    static_cast<void>(colorStepFor(colorIndexBeforeRestore(loaded.colorText)));
-    static_cast<void>(styleFromWord(r.clockFontStyle));
-    static_cast<void>(fontSizeFromText(r.countdownFontSize));
+    static_cast<void>(alarmMoment(s.alarmDate, s.alarmTimeText()));
+    static_cast<void>(alarmTargetLine(s.alarmDate, s.alarmTimeText()));
+    static_cast<void>(colorStepFor(colorIndexBeforeRestore(s.colourIndex)));
 
     const QString fault = test::roundTripFault(bytes);
     if (!fault.isEmpty()) {
-        std::fprintf(stderr, "save and load changed the record: %s\n", qUtf8Printable(fault));
+        std::fprintf(stderr, "save and load changed the settings: %s\n", qUtf8Printable(fault));
         std::abort();
     }
     return 0;

@@ -1,0 +1,157 @@
+#include "app/clock_application.h"
+
+#include "alarm/alarm_window.h"
+#include "alarm/calendar_window.h"
+#include "clock/clock_text.h"
+#include "clock/clock_window.h"
+#include "clock/startup_window.h"
+#include "desktop/about_window.h"
+#include "desktop/panel_menu.h"
+#include "desktop/tray_icon.h"
+#include "dialogs/font_dialog.h"
+#include "dialogs/settings_dialog.h"
+#include "platform/platform.h"
+
+namespace tidewisp {
+
+namespace {
+const QString alreadyRunningText = QStringLiteral("すでに起動しています。\r重複起動はできません。");
+const QString alreadyRunningCaption = QStringLiteral("重複起動防止シークエンス");
+const QString noTrayText =
+    QStringLiteral("通知領域（システムトレイ）が見つからないため、バックグラウンドに移せません。\r"
+                   "時計はこのまま画面に表示しておきます。");
+} // namespace
+
+ClockApplication::ClockApplication(Platform& platform, QObject* parent)
+    : QObject(parent), platform_(platform), store_(platform.settingsFilePath()), model_(platform, store_),
+      wakeup_(platform), settingsDialog_([this] {
+          auto* dialog = new SettingsDialog(model_, platform_);
+          connect(dialog, &SettingsDialog::fontsRequested, this, [this] { fontDialog_.show()->raise(); });
+          return dialog;
+      }),
+      fontDialog_([this] { return new FontDialog(model_, platform_); }),
+      alarmWindow_([this] { return new AlarmWindow(model_); }),
+      calendarWindow_([this] { return new CalendarWindow(platform_); }), aboutWindow_([this] {
+          auto* about = new AboutWindow(platform_);
+          connect(about, &AboutWindow::supportContacted, this, [this] { settingsDialog_.close(); });
+          return about;
+      }),
+      panelMenu_([this] {
+          auto* menu = new PanelMenu(platform_);
+          connect(menu, &PanelMenu::showClockChosen, this, &ClockApplication::leaveTray);
+          connect(menu, &PanelMenu::settingsChosen, this, [this] { settingsDialog_.show(); });
+          connect(menu, &PanelMenu::aboutChosen, this, [this] { aboutWindow_.show(); });
+          connect(menu, &PanelMenu::quitChosen, this, [this] { clockWindow_->askToQuit(); });
+          return menu;
+      })
+{
+    model_.setPlaceProvider([this] { return clockWindow_ ? clockWindow_->placeTwips() : QPoint(); });
+    connect(&wakeup_, &SecondWakeup::secondBegan, this, [this] { model_.tick(platform_.now()); });
+}
+
+ClockApplication::~ClockApplication()
+{
+    // The secondary windows go first: some of them look at the model or the clock window as they close.
+    panelMenu_.destroy();
+    aboutWindow_.destroy();
+    calendarWindow_.destroy();
+    alarmWindow_.destroy();
+    fontDialog_.destroy();
+    settingsDialog_.destroy();
+}
+
+bool ClockApplication::start()
+{
+    if (!platform_.claimSingleInstance()) {
+        platform_.messageBox(alreadyRunningText, alreadyRunningCaption, MessageButtons::Ok, MessageIcon::Exclamation);
+        platform_.endProgram(1);
+        return false;
+    }
+    model_.load();
+    clockWindow_ = std::make_unique<ClockWindow>(model_, platform_);
+    trayIcon_ = std::make_unique<TrayIcon>(platform_.trayIcon(), model_, platform_);
+    wireModel();
+    wireClockWindow();
+    started_ = true;
+    model_.start();
+    clockWindow_->show();
+    wakeup_.start();
+    return true;
+}
+
+void ClockApplication::wireModel()
+{
+    connect(&model_, &ClockModel::messageRequested, this,
+            [this](const UserMessage& message) { platform_.show(message); });
+    connect(&model_, &ClockModel::soundRequested, this, &ClockApplication::playSound);
+    connect(&model_, &ClockModel::alarmRaised, this, &ClockApplication::showAlarm);
+    connect(trayIcon_.get(), &TrayIcon::leftClicked, this, &ClockApplication::leaveTray);
+    // After the icon's own connection: the icon is shown before the clock goes.
+    connect(&model_, &ClockModel::trayChanged, this, [this] {
+        if (model_.inTray())
+            clockWindow_->hideToTray();
+        else if (!clockWindow_->isVisible())
+            clockWindow_->showFromTray();
+    });
+    connect(trayIcon_.get(), &TrayIcon::rightClicked, this, [this] { panelMenu_.show(); });
+}
+
+void ClockApplication::wireClockWindow()
+{
+    ClockWindow* window = clockWindow_.get();
+    connect(window, &ClockWindow::settingsToggleRequested, this, [this] { settingsDialog_.toggle(); });
+    connect(window, &ClockWindow::aboutToggleRequested, this, [this] { aboutWindow_.toggle(); });
+    connect(window, &ClockWindow::calendarToggleRequested, this, [this] { calendarWindow_.toggle(); });
+    connect(window, &ClockWindow::trayRequested, this, &ClockApplication::enterTray);
+    connect(window, &ClockWindow::quitRequested, this, &ClockApplication::quit);
+}
+
+void ClockApplication::showAlarm(bool missedWhileAway)
+{
+    AlarmWindow* window = alarmWindow_.show();
+    window->showMessage(model_.settings().alarmMessage, missedWhileAway);
+}
+
+void ClockApplication::playSound(const QString& path)
+{
+    // An alarm or chime that cannot be played is silence, as a missing file always was.
+    if (path.isEmpty())
+        platform_.beep();
+    else
+        platform_.playSound(path);
+}
+
+void ClockApplication::enterTray()
+{
+    // Hidden without a notification area, the clock could be reached by no one, not even a new start.
+    if (!trayIcon_->isAvailable()) {
+        platform_.messageBox(noTrayText, programTitle, MessageButtons::Ok);
+        return;
+    }
+    StartupWindow progress;
+    progress.show();
+    progress.setProgress(35);
+    model_.enterTray();
+    progress.setProgress(100);
+}
+
+void ClockApplication::leaveTray()
+{
+    if (!model_.inTray())
+        return;
+    clockWindow_->showFromTray();
+    model_.leaveTray();
+}
+
+void ClockApplication::quit()
+{
+    // A clock that never started has nothing of the user's to save.
+    if (ending_ || !started_)
+        return;
+    ending_ = true;
+    model_.save();
+    wakeup_.stop();
+    platform_.endProgram(0);
+}
+
+} // namespace tidewisp

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "clock/clock_model.h"
+#include "clock/second_wakeup.h"
+#include "clock/settings_store.h"
+#include "ui/single_window.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace tidewisp {
+
+class AboutWindow;
+class AlarmWindow;
+class CalendarWindow;
+class ClockWindow;
+class FontDialog;
+class PanelMenu;
+class Platform;
+class SettingsDialog;
+class TrayIcon;
+
+// The running program: the model, the clock window and every other window, wired together. The start-up sequence
+// and the end of the program live here; the windows never reach one another.
+class ClockApplication : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ClockApplication(Platform& platform, QObject* parent = nullptr);
+    ~ClockApplication() override;
+
+    // Claims the one instance, loads the settings, starts the mode they name and shows the clock. False when
+    // another clock runs: the user was told and the program is ending.
+    bool start();
+    bool isStarted() const { return started_; }
+
+    // Saves and ends, once; for the exit question's Yes, a closed clock window and the session's end alike.
+    void quit();
+
+    ClockModel& model() { return model_; }
+    ClockWindow& clockWindow() { return *clockWindow_; }
+    SingleWindow<SettingsDialog>& settingsDialog() { return settingsDialog_; }
+    SingleWindow<FontDialog>& fontDialog() { return fontDialog_; }
+    SingleWindow<AlarmWindow>& alarmWindow() { return alarmWindow_; }
+    SingleWindow<CalendarWindow>& calendarWindow() { return calendarWindow_; }
+    SingleWindow<AboutWindow>& aboutWindow() { return aboutWindow_; }
+    SingleWindow<PanelMenu>& panelMenu() { return panelMenu_; }
+
+private:
+    void wireModel();
+    void wireClockWindow();
+    void enterTray();
+    void leaveTray();
+    void playSound(const QString& path);
+    void showAlarm(bool missedWhileAway);
+
+    Platform& platform_;
+    SettingsStore store_;
+    ClockModel model_;
+    SecondWakeup wakeup_;
+    std::unique_ptr<ClockWindow> clockWindow_;
+    std::unique_ptr<TrayIcon> trayIcon_;
+    SingleWindow<SettingsDialog> settingsDialog_;
+    SingleWindow<FontDialog> fontDialog_;
+    SingleWindow<AlarmWindow> alarmWindow_;
+    SingleWindow<CalendarWindow> calendarWindow_;
+    SingleWindow<AboutWindow> aboutWindow_;
+    SingleWindow<PanelMenu> panelMenu_;
+    bool started_ = false;
+    bool ending_ = false;
+};
+
+} // namespace tidewisp

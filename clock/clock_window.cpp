@@ -1,0 +1,519 @@
+#include "clock/clock_window.h"
+
+#include "alarm/countdown.h"
+#include "clock/clock_model.h"
+#include "clock/clock_text.h"
+#include "clock/see_through.h"
+#include "platform/platform.h"
+#include "ui/face_label.h"
+#include "ui/twips.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <utility>
+
+namespace tidewisp {
+
+namespace {
+// How a face label grows when its text is wider than its design size.
+enum class Anchor { Left, Centre, Right };
+
+const char* const designRectProperty = "tidewispDesignRect";
+const char* const anchorProperty = "tidewispAnchor";
+const char* const fitPendingProperty = "tidewispFitPending";
+
+constexpr int standardFaceLeft = -60;
+constexpr int alarmFaceLeft = -2895;
+
+void placeLabel(QLabel* label, QRect rect, Anchor anchor)
+{
+    label->setGeometry(rect);
+    label->setProperty(designRectProperty, rect);
+    label->setProperty(anchorProperty, static_cast<int>(anchor));
+}
+
+QFont faceFont(const QString& family, double pointSize, bool bold = false)
+{
+    QFont font(family);
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+void setTextColour(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+FaceLabel* squareButton(QWidget* panel, int left, int top, const QColor& color, const QString& tip, const char* name)
+{
+    auto* button = new FaceLabel(QStringLiteral("■"), panel);
+    button->setObjectName(QLatin1String(name));
+    placeLabel(button, twipsRect(left, top, 180, 180), Anchor::Left);
+    button->setFont(faceFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    button->setAlignment(Qt::AlignCenter);
+    setTextColour(button, color);
+    button->setToolTip(tip);
+    return button;
+}
+
+// Texts that differ only in digits at the same places take the same room when every digit of the font is equally
+// wide, as in nearly every font: the clock's labels then keep their size from one second to the next without
+// laying the text out a second time just to measure it.
+bool needsSameRoom(const QFont& font, const QString& before, const QString& after)
+{
+    if (before.size() != after.size())
+        return false;
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (before[i] != after[i] && !(isDigit(before[i]) && isDigit(after[i])))
+            return false;
+    }
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) != width)
+            return false;
+    }
+    return true;
+}
+
+QCheckBox* modeSwitch(QWidget* panel, int left, int top, const char* name)
+{
+    auto* box = new QCheckBox(panel);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(twipsRect(left, top, 135, 150));
+    box->setToolTip(QStringLiteral("モード切替"));
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+} // namespace
+
+ClockWindow::ClockWindow(ClockModel& model, Platform& platform) : model_(model), platform_(platform)
+{
+    setObjectName(QStringLiteral("clockWindow"));
+    setWindowTitle(programTitle);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    // The clock never becomes the active window, and Qt shows tips only over the active one: without this the
+    // face buttons would never say what their two mouse buttons do.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    setFixedSize(px(2775), px(675));
+    buildFace();
+    placeFromSettings();
+    applyFonts();
+    applyColour();
+    showFace();
+    setCaption(timeLabel_, model_.timeText());
+    setCaption(dateLabel_, model_.dateLine());
+    setCaption(alarmFaceDateLabel_, model_.dateLine());
+    setCaption(alarmTargetLabel_, model_.alarmTargetText());
+    connectModel();
+}
+
+ClockWindow::~ClockWindow() = default;
+
+QColor ClockWindow::keyColour()
+{
+    return QColor(0, 0, 0x40);
+}
+
+void ClockWindow::buildFace()
+{
+    facePanel_ = new QWidget(this);
+    facePanel_->setObjectName(QStringLiteral("facePanel_"));
+    facePanel_->setGeometry(twipsRect(standardFaceLeft, -60, 5790, 855));
+    facePanel_->setAutoFillBackground(true);
+    QPalette panelPalette = facePanel_->palette();
+    panelPalette.setColor(QPalette::Window, keyColour());
+    facePanel_->setPalette(panelPalette);
+
+    const QString gothic = QStringLiteral("ＭＳ Ｐゴシック");
+    const QString heavySans = QStringLiteral("Arial Black");
+    const auto dateLabel = [&](int left, int top) {
+        auto* label = new FaceLabel(facePanel_);
+        placeLabel(label, twipsRect(left, top, 570, 225), Anchor::Right);
+        label->setFont(faceFont(QStringLiteral("Arial"), 9));
+        label->setAutoFillBackground(true);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, Qt::black);
+        palette.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(palette);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return label;
+    };
+    const auto makerLabel = [&](int left, int top) {
+        auto* label = new QLabel(makerName, facePanel_);
+        placeLabel(label, twipsRect(left, top, 1380, 135), Anchor::Left);
+        label->setFont(faceFont(gothic, 6.75));
+        return label;
+    };
+
+    // Standard face, left half of the panel.
+    timeLabel_ = new FaceLabel(facePanel_);
+    timeLabel_->setObjectName(QStringLiteral("timeLabel_"));
+    placeLabel(timeLabel_, twipsRect(555, 105, 1305, 435), Anchor::Centre);
+    timeLabel_->setFont(faceFont(gothic, 21.75, true));
+    timeLabel_->setAlignment(Qt::AlignCenter);
+    dateLabel_ = dateLabel(2280, 540);
+    dateLabel_->setObjectName(QStringLiteral("dateLabel_"));
+    makerLabel_ = makerLabel(120, 600);
+    makerLabel_->setObjectName(QStringLiteral("makerLabel_"));
+    const QString colourTip = QStringLiteral("左：デザイン変更　右：バックグラウンドラン");
+    const QString settingsTip = QStringLiteral("左：設定  右：アプリ情報");
+    const QString exitTip = QStringLiteral("終了");
+    const QColor red(255, 0, 0), grey(128, 128, 128), blue(0, 0, 255);
+    colourButton_ = squareButton(facePanel_, 2400, 120, red, colourTip, "colourButton_");
+    settingsButton_ = squareButton(facePanel_, 2400, 360, grey, settingsTip, "settingsButton_");
+    exitButton_ = squareButton(facePanel_, 2640, 120, blue, exitTip, "exitButton_");
+    toAlarmFaceBox_ = modeSwitch(facePanel_, 2640, 360, "toAlarmFaceBox_");
+
+    // Alarm face, right half.
+    countdownLabel_ = new FaceLabel(noAlarmText, facePanel_);
+    countdownLabel_->setObjectName(QStringLiteral("countdownLabel_"));
+    // Centred on its place, so that a long count ("123d 23h 59m 59s") spreads to both sides instead of
+    // running into the face buttons.
+    placeLabel(countdownLabel_, twipsRect(3780, 180, 765, 345), Anchor::Centre);
+    countdownLabel_->setFont(faceFont(heavySans, 12));
+    countdownLabel_->setAlignment(Qt::AlignCenter);
+    alarmTargetLabel_ = makerLabel(2940, 615);
+    alarmTargetLabel_->setObjectName(QStringLiteral("alarmTargetLabel_"));
+    alarmFaceDateLabel_ = dateLabel(5100, 555);
+    alarmFaceDateLabel_->setObjectName(QStringLiteral("alarmFaceDateLabel_"));
+    alarmFaceColourButton_ = squareButton(facePanel_, 5220, 135, red, colourTip, "alarmFaceColourButton_");
+    alarmFaceSettingsButton_ = squareButton(facePanel_, 5220, 375, grey, settingsTip, "alarmFaceSettingsButton_");
+    alarmFaceExitButton_ = squareButton(facePanel_, 5460, 135, blue, exitTip, "alarmFaceExitButton_");
+    toClockFaceBox_ = modeSwitch(facePanel_, 5460, 375, "toClockFaceBox_");
+
+    for (QLabel* label : {static_cast<QLabel*>(timeLabel_), static_cast<QLabel*>(countdownLabel_), alarmTargetLabel_})
+        fitLabel(label);
+
+    connect(colourButton_, &FaceLabel::mouseDown, this, &ClockWindow::onColourButton);
+    connect(alarmFaceColourButton_, &FaceLabel::mouseDown, this, &ClockWindow::onColourButton);
+    connect(settingsButton_, &FaceLabel::mouseDown, this, &ClockWindow::onSettingsButton);
+    connect(alarmFaceSettingsButton_, &FaceLabel::mouseDown, this, &ClockWindow::onSettingsButton);
+    connect(timeLabel_, &FaceLabel::mouseDown, this, [this](int button) { onDragHandle(timeLabel_, button); });
+    connect(countdownLabel_, &FaceLabel::mouseDown, this,
+            [this](int button) { onDragHandle(countdownLabel_, button); });
+    connect(exitButton_, &FaceLabel::clicked, this, &ClockWindow::askToQuit);
+    connect(alarmFaceExitButton_, &FaceLabel::clicked, this, &ClockWindow::askToQuit);
+    connect(dateLabel_, &FaceLabel::clicked, this, &ClockWindow::calendarToggleRequested);
+    connect(alarmFaceDateLabel_, &FaceLabel::clicked, this, &ClockWindow::calendarToggleRequested);
+    connect(toAlarmFaceBox_, &QCheckBox::clicked, &model_, &ClockModel::showAlarmFace);
+    connect(toClockFaceBox_, &QCheckBox::clicked, &model_, &ClockModel::showClockFace);
+    timeLabel_->installEventFilter(this);
+    countdownLabel_->installEventFilter(this);
+}
+
+void ClockWindow::connectModel()
+{
+    connect(&model_, &ClockModel::timeChanged, this, [this] { setCaption(timeLabel_, model_.timeText()); });
+    connect(&model_, &ClockModel::dateChanged, this, [this] {
+        setCaption(makerLabel_, makerName);
+        setCaption(dateLabel_, model_.dateLine());
+        setCaption(alarmFaceDateLabel_, model_.dateLine());
+    });
+    connect(&model_, &ClockModel::countdownChanged, this,
+            [this] { setCaption(countdownLabel_, model_.countdownText()); });
+    connect(&model_, &ClockModel::alarmTargetChanged, this,
+            [this] { setCaption(alarmTargetLabel_, model_.alarmTargetText()); });
+    connect(&model_, &ClockModel::faceChanged, this, &ClockWindow::showFace);
+    connect(&model_, &ClockModel::colourChanged, this, &ClockWindow::applyColour);
+    connect(&model_, &ClockModel::fontsChanged, this, &ClockWindow::applyFonts);
+}
+
+void ClockWindow::fitLabel(QLabel* label)
+{
+    const QRect design = label->property(designRectProperty).toRect();
+    if (!design.isValid())
+        return;
+    // A label on the half of the panel outside the window is measured when that half comes into view: measuring
+    // loads its font, and a clock that never shows the alarm face need not load the alarm face's fonts.
+    if (label->parentWidget() == facePanel_ && !design.translated(facePanel_->pos()).intersects(rect())) {
+        label->setProperty(fitPendingProperty, true);
+        return;
+    }
+    label->setProperty(fitPendingProperty, QVariant());
+    const QSize wanted = label->sizeHint();
+    const int width = std::max(design.width(), wanted.width());
+    const int height = std::max(design.height(), wanted.height());
+    QRect rect(design.topLeft(), QSize(width, height));
+    switch (static_cast<Anchor>(label->property(anchorProperty).toInt())) {
+    case Anchor::Left:
+        break;
+    case Anchor::Centre:
+        rect.moveCenter(QPoint(design.center().x(), rect.center().y()));
+        break;
+    case Anchor::Right:
+        // The date box's design edge lies a pixel past the window's edge; keep its last letter whole.
+        rect.moveRight(design.right() - 1);
+        break;
+    }
+    if (label->geometry() != rect)
+        label->setGeometry(rect);
+}
+
+void ClockWindow::setCaption(QLabel* label, const QString& text)
+{
+    if (label->text() == text)
+        return;
+    const QRect before = label->geometry();
+    const bool sameRoom = needsSameRoom(label->font(), label->text(), text);
+    label->setText(text);
+    if (!sameRoom)
+        fitLabel(label);
+    // Only the label's own place, where it was and where it is now, can change shape.
+    if (QWidget* holder = label->parentWidget(); holder && (holder == this || isAncestorOf(holder)))
+        scheduleMaskUpdate(before.united(label->geometry()).translated(holder->mapTo(this, QPoint(0, 0))));
+    else
+        scheduleMaskUpdate();
+}
+
+void ClockWindow::applyFont(QLabel* label, const FaceFont& face)
+{
+    QFont font = label->font();
+    font.setFamily(face.family);
+    if (face.pointSize > 0)
+        font.setPointSizeF(face.pointSize);
+    font.setBold(face.style.bold);
+    font.setItalic(face.style.italic);
+    label->setFont(font);
+    fitLabel(label);
+    scheduleMaskUpdate();
+}
+
+void ClockWindow::applyFonts()
+{
+    applyFont(timeLabel_, model_.settings().clockFont);
+    applyFont(countdownLabel_, model_.settings().countdownFont);
+}
+
+void ClockWindow::applyColour()
+{
+    const auto colour = model_.textColour();
+    if (!colour)
+        return;
+    const QColor color(colour->red, colour->green, colour->blue);
+    setTextColour(timeLabel_, color);
+    setTextColour(countdownLabel_, color);
+    scheduleMaskUpdate();
+}
+
+QPoint ClockWindow::placeTwips() const
+{
+    const QPoint where = isVisible() ? platform_.windowPosition(*this) : placeWhileHidden_;
+    return QPoint(where.x() * twipsPerPixel, where.y() * twipsPerPixel);
+}
+
+void ClockWindow::placeFromSettings()
+{
+    const std::optional<int> topTwips = model_.settings().topTwips;
+    const std::optional<int> leftTwips = model_.settings().leftTwips;
+    const QRect screen = platform_.primaryScreenGeometry();
+    // Until the user places it, the clock sits near the top right corner of the primary screen.
+    const QPoint designPosition(screen.right() - width() - 40, screen.top() + 40);
+    QPoint position = designPosition;
+    if (topTwips && leftTwips)
+        position = QPoint(px(*leftTwips), px(*topTwips));
+    else if (topTwips)
+        position.setY(px(*topTwips));
+    else if (leftTwips)
+        position.setX(px(*leftTwips));
+
+    // A clock saved on a screen that is gone would be out of reach.
+    const QRect wanted(position, size());
+    bool visible = false;
+    for (const QScreen* candidate : QGuiApplication::screens())
+        visible = visible || candidate->geometry().intersects(wanted);
+    if (!visible && !screen.intersects(wanted))
+        position = designPosition;
+    move(position);
+    placeWhileHidden_ = position;
+}
+
+void ClockWindow::askToQuit()
+{
+    const MessageAnswer answer = platform_.messageBox(QStringLiteral("終了してもよろしいですか？"),
+                                                      QStringLiteral("終了確認"), MessageButtons::YesNo);
+    if (answer == MessageAnswer::Yes)
+        emit quitRequested();
+}
+
+void ClockWindow::closeEvent(QCloseEvent* event)
+{
+    emit quitRequested();
+    event->accept();
+}
+
+// ---- Faces ----
+
+void ClockWindow::fitPendingLabels()
+{
+    for (QLabel* label : facePanel_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->property(fitPendingProperty).toBool())
+            fitLabel(label);
+    }
+}
+
+void ClockWindow::showFace()
+{
+    const bool alarmFace = model_.face() == Face::Alarm;
+    facePanel_->move(px(alarmFace ? alarmFaceLeft : standardFaceLeft), facePanel_->y());
+    fitPendingLabels();
+    // The boxes only switch: the one just clicked must not stay ticked.
+    toAlarmFaceBox_->setChecked(false);
+    toClockFaceBox_->setChecked(true);
+    setCaption(countdownLabel_, model_.countdownText());
+    scheduleMaskUpdate();
+}
+
+// ---- Mouse on the face ----
+
+void ClockWindow::onColourButton(int button)
+{
+    if (button == ButtonLeft)
+        model_.nextColour();
+    else if (button == ButtonRight)
+        emit trayRequested();
+}
+
+void ClockWindow::onSettingsButton(int button)
+{
+    if (button == ButtonLeft)
+        emit settingsToggleRequested();
+    else if (button == ButtonRight)
+        emit aboutToggleRequested();
+}
+
+void ClockWindow::onDragHandle(QWidget* handle, int button)
+{
+    if (button == ButtonLeft)
+        startDrag(handle);
+}
+
+void ClockWindow::confirmPlace()
+{
+    QWindow* window = windowHandle();
+    // Never while a button is held: the user may be dragging the window right now.
+    if (!window || !isVisible() || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    const QPoint real = platform_.windowPosition(*this);
+    if (window->position() != real || pos() != real)
+        window->setPosition(real);
+}
+
+void ClockWindow::startDrag(QWidget* handle)
+{
+    if (windowHandle() && windowHandle()->startSystemMove())
+        return;
+    // No window manager to move us: follow the mouse ourselves until the button is released.
+    manualDragHandle_ = handle;
+    manualDragOffset_ = QCursor::pos() - pos();
+}
+
+bool ClockWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (manualDragHandle_ && watched == manualDragHandle_) {
+        if (event->type() == QEvent::MouseMove) {
+            move(QCursor::pos() - manualDragOffset_);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            manualDragHandle_ = nullptr;
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- The tray ----
+
+void ClockWindow::hideToTray()
+{
+    // Remembered here: mapped again later, the window would otherwise come back wherever Qt last believed it was,
+    // which can be the window manager's frame-relative 0,0.
+    placeWhileHidden_ = platform_.windowPosition(*this);
+    hide();
+}
+
+void ClockWindow::showFromTray()
+{
+    move(placeWhileHidden_);
+    show();
+}
+
+// ---- See-through ----
+
+void ClockWindow::scheduleMaskUpdate()
+{
+    scheduleMaskUpdate(rect());
+}
+
+void ClockWindow::scheduleMaskUpdate(const QRegion& area)
+{
+    // A hidden clock has no shape to keep up; showing it works the whole shape out afresh. And a change on the
+    // half of the panel outside the window is never seen.
+    if (!isVisible())
+        return;
+    const QRegion seen = area & rect();
+    if (seen.isEmpty())
+        return;
+    maskDirty_ += seen;
+    if (maskUpdatePending_)
+        return;
+    maskUpdatePending_ = true;
+    QTimer::singleShot(0, this, &ClockWindow::updateSeeThroughMask);
+}
+
+void ClockWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Shaped before it is mapped, so the key colour never flashes up; the texts may have changed while hidden.
+    maskDirty_ = rect();
+    updateSeeThroughMask();
+    // While the window manager frames a newly mapped window, Qt can take the frame-relative 0,0 for our place. A
+    // drag starts from that place and would jump by the window's own offset, so once the window is framed, make
+    // sure Qt holds the place the window really has.
+    for (const int delay : {50, 300, 1500})
+        QTimer::singleShot(delay, this, &ClockWindow::confirmPlace);
+}
+
+void ClockWindow::updateSeeThroughMask()
+{
+    maskUpdatePending_ = false;
+    const QRegion dirty = std::exchange(maskDirty_, QRegion()) & rect();
+    QWindow* window = windowHandle();
+    if (!window || dirty.isEmpty())
+        return;
+    // The shape goes to the native window only: as a widget mask it would also clip every later paint and
+    // split every flush into one piece per rectangle of the shape.
+    QRegion shape = window->mask();
+    const bool whole = shape.isEmpty() || (QRegion(rect()) - dirty).isEmpty();
+
+    const QImage* painted = nullptr;
+    if (!whole && window->isExposed()) {
+        // The changed texts are painted now instead of at the next update request, so their pixels can be read
+        // back from the window rather than drawn a second time.
+        repaint(dirty);
+        painted = paintedPixels(*this);
+    }
+    const QImage drawn = painted ? QImage() : renderPanel(*facePanel_, size(), keyColour(), dirty.boundingRect());
+    const QImage& pixels = painted ? *painted : drawn;
+    if (whole)
+        shape = QRegion();
+    for (const QRect& area : dirty) {
+        shape -= area;
+        shape += seeThroughRegion(pixels, keyColour(), area);
+    }
+    window->setMask(shape);
+}
+
+} // namespace tidewisp

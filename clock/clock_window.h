@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QPoint>
+#include <QRegion>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+
+namespace tidewisp {
+
+class ClockModel;
+class FaceLabel;
+class Platform;
+struct FaceFont;
+
+// The clock window: a borderless, always-on-top strip whose key-coloured background is cut out, so only its texts
+// float on the desktop. It shows what the model says and tells it what the user did; other windows are app/'s.
+class ClockWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    ClockWindow(ClockModel& model, Platform& platform);
+    ~ClockWindow() override;
+
+    // Window position in twips, as the settings file stores it.
+    QPoint placeTwips() const;
+
+    // The exit question; on Yes, quitRequested.
+    void askToQuit();
+
+    // Into the notification area and back: the app calls these so that the icon is there before the clock goes
+    // and the clock is back before the icon goes.
+    void hideToTray();
+    void showFromTray();
+
+    // The shape that lets the desktop show through; recomputed only after a visible change.
+    void updateSeeThroughMask();
+
+    // Pixels of exactly this colour are cut out of the window.
+    static QColor keyColour();
+
+signals:
+    void settingsToggleRequested();
+    void aboutToggleRequested();
+    void calendarToggleRequested();
+    void trayRequested();
+    // The user confirmed the exit, or the window is being closed by the session: save and end.
+    void quitRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildFace();
+    void connectModel();
+    void fitLabel(QLabel* label);
+    void fitPendingLabels();
+    void setCaption(QLabel* label, const QString& text);
+    void applyFont(QLabel* label, const FaceFont& font);
+    void applyFonts();
+    void applyColour();
+    void showFace();
+    void placeFromSettings();
+    void onColourButton(int button);
+    void onSettingsButton(int button);
+    void onDragHandle(QWidget* handle, int button);
+    void scheduleMaskUpdate();
+    void scheduleMaskUpdate(const QRegion& area);
+    void startDrag(QWidget* handle);
+    void confirmPlace();
+
+    ClockModel& model_;
+    Platform& platform_;
+
+    QWidget* facePanel_ = nullptr;
+    FaceLabel* timeLabel_ = nullptr;
+    FaceLabel* dateLabel_ = nullptr;
+    QLabel* makerLabel_ = nullptr;
+    FaceLabel* colourButton_ = nullptr;
+    FaceLabel* settingsButton_ = nullptr;
+    FaceLabel* exitButton_ = nullptr;
+    QCheckBox* toAlarmFaceBox_ = nullptr;
+    FaceLabel* countdownLabel_ = nullptr;
+    QLabel* alarmTargetLabel_ = nullptr;
+    FaceLabel* alarmFaceDateLabel_ = nullptr;
+    FaceLabel* alarmFaceColourButton_ = nullptr;
+    FaceLabel* alarmFaceSettingsButton_ = nullptr;
+    FaceLabel* alarmFaceExitButton_ = nullptr;
+    QCheckBox* toClockFaceBox_ = nullptr;
+
+    bool maskUpdatePending_ = false;
+    QRegion maskDirty_; // window coordinates
+    QPoint manualDragOffset_;
+    QPoint placeWhileHidden_;
+    QWidget* manualDragHandle_ = nullptr;
+};
+
+} // namespace tidewisp

@@ -1,0 +1,269 @@
+#include "alarm/alarm_window.h"
+#include "clock/see_through.h"
+#include "clock_fixture.h"
+#include "ui/twips.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTest>
+#include <QWindow>
+
+using namespace tidewisp;
+using namespace tidewisp::test;
+
+namespace {
+const QDate day(2024, 5, 1);
+
+QColor textColor(const QWidget* widget)
+{
+    return widget->palette().color(QPalette::WindowText);
+}
+
+QLabel* label(ClockFixture& clock, const char* name)
+{
+    auto* found = clock.child<QLabel>(QLatin1String(name));
+    if (!found)
+        qFatal("the clock window has no label %s", name);
+    return found;
+}
+
+QWidget* facePanel(ClockFixture& clock)
+{
+    return clock.child<QWidget>(QStringLiteral("facePanel_"));
+}
+
+// A press and release of the left button, as a click on a face button arrives.
+void leftPress(QWidget* widget)
+{
+    QTest::mousePress(widget, Qt::LeftButton);
+    QTest::mouseRelease(widget, Qt::LeftButton);
+}
+} // namespace
+
+Q_DECLARE_METATYPE(tidewisp::AlarmState)
+
+class ClockWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void theFaceShowsTimeDateAndMakerAndRewritesOnlyOnAChange()
+    {
+        ClockFixture clock;
+        clock.fake.setNow(QDateTime(day, QTime(9, 5, 7, 100)));
+        QVERIFY(clock.start());
+        QCOMPARE(label(clock, "timeLabel_")->text(), QStringLiteral("9:05:07"));
+        QCOMPARE(label(clock, "dateLabel_")->text(), QStringLiteral("2024/05/01 Wed"));
+        QCOMPARE(label(clock, "alarmFaceDateLabel_")->text(), QStringLiteral("2024/05/01 Wed"));
+        QCOMPARE(label(clock, "makerLabel_")->text(), QStringLiteral("Quillora"));
+
+        // Within the same second the label is not written again (each write reshapes the window).
+        label(clock, "timeLabel_")->setText(QStringLiteral("x"));
+        clock.tickAt(QDateTime(day, QTime(9, 5, 7, 900)));
+        QCOMPARE(label(clock, "timeLabel_")->text(), QStringLiteral("x"));
+        clock.advance(1);
+        QCOMPARE(label(clock, "timeLabel_")->text(), QStringLiteral("9:05:08"));
+    }
+
+    void theDateLineTurnsAtMidnightOnBothFaces()
+    {
+        ClockFixture clock;
+        clock.fake.setNow(QDateTime(day, QTime(23, 59, 59)));
+        QVERIFY(clock.start());
+        clock.advance(1);
+        QCOMPARE(label(clock, "timeLabel_")->text(), QStringLiteral("0:00:00"));
+        QCOMPARE(label(clock, "dateLabel_")->text(), QStringLiteral("2024/05/02 Thu"));
+        QCOMPARE(label(clock, "alarmFaceDateLabel_")->text(), QStringLiteral("2024/05/02 Thu"));
+    }
+
+    // An alarm missed while the clock was not running stops the time on "Passed..."; closing the alarm window
+    // brings the clock face back with the time.
+    void passedGivesWayToTheTimeWhenTheAlarmWindowCloses()
+    {
+        ClockFixture clock;
+        clock.fake.setNow(QDateTime(day, QTime(10, 1, 0)));
+        clock.fake.answerNext(MessageAnswer::Ok);
+        QVERIFY(clock.startWith(alarmSettingsLines(QStringLiteral("2024/05/01"), QStringLiteral("10"),
+                                                   QStringLiteral("00"), QStringLiteral("00"))));
+        QCOMPARE(label(clock, "timeLabel_")->text(), QStringLiteral("Passed..."));
+        QCOMPARE(facePanel(clock)->x(), px(-2895));
+
+        clock.fake.advance(2);
+        clock.app->alarmWindow().close();
+        QCOMPARE(label(clock, "timeLabel_")->text(), QStringLiteral("10:01:02"));
+        QCOMPARE(facePanel(clock)->x(), px(-60));
+        QCOMPARE(label(clock, "countdownLabel_")->text(), QStringLiteral("non alarm"));
+    }
+
+    void theChimeIsHeardAtFullAndHalfHoursOnly_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("enabled");
+        QTest::addColumn<QString>("sound");
+        QTest::addColumn<bool>("unplayable");
+        QTest::addColumn<int>("beeps");
+        QTest::addColumn<QStringList>("played");
+        const QString wav = QStringLiteral("/sounds/chime.wav");
+        QTest::newRow("10:00:00 beeps") << QTime(10, 0, 0) << "yes"
+                                        << "" << false << 1 << QStringList();
+        QTest::newRow("10:30:00 beeps") << QTime(10, 30, 0) << "yes"
+                                        << "" << false << 1 << QStringList();
+        QTest::newRow("10:15:00 is silent") << QTime(10, 15, 0) << "yes"
+                                            << "" << false << 0 << QStringList();
+        QTest::newRow("no chime") << QTime(10, 0, 0) << "no"
+                                  << "" << false << 0 << QStringList();
+        QTest::newRow("empty is no") << QTime(10, 0, 0) << ""
+                                     << "" << false << 0 << QStringList();
+        QTest::newRow("YES is no") << QTime(10, 0, 0) << "YES"
+                                   << "" << false << 0 << QStringList();
+        QTest::newRow("a file plays") << QTime(11, 30, 0) << "yes" << wav << false << 0 << QStringList{wav};
+        // A chime that cannot be played is silence: no beep in its place and no box every half hour.
+        QTest::newRow("a file that cannot play") << QTime(11, 30, 0) << "yes" << wav << true << 0 << QStringList{wav};
+    }
+    void theChimeIsHeardAtFullAndHalfHoursOnly()
+    {
+        QFETCH(QTime, time);
+        QFETCH(QString, enabled);
+        QFETCH(QString, sound);
+        QFETCH(bool, unplayable);
+        ClockFixture clock;
+        if (unplayable)
+            clock.fake.unplayableSounds << sound;
+        clock.fake.setNow(QDateTime(day, time.addSecs(-1)));
+        QStringList lines = typicalSettingsLines();
+        lines[12] = enabled;
+        lines[13] = sound;
+        QVERIFY(clock.startWith(lines));
+        clock.advance(1);
+        clock.tickAt(clock.fake.current); // a second wakeup in the same second does not chime again
+        QTEST(clock.fake.beeps, "beeps");
+        QTEST(clock.fake.playedSounds, "played");
+        QVERIFY(clock.fake.boxes.isEmpty());
+    }
+
+    void theFaceBoxesSwitchFacesOnlyAndStayPushButtons_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("countdown");
+        QTest::addColumn<AlarmState>("state");
+        QTest::newRow("no alarm") << typicalSettingsLines() << QStringLiteral("non alarm") << AlarmState::None;
+        QTest::newRow("counting down") << alarmSettingsLines(QStringLiteral("2024/05/01"), QStringLiteral("10"),
+                                                             QStringLiteral("00"), QStringLiteral("00"))
+                                       << QStringLiteral("0d 1h 0m 0s") << AlarmState::CountingDown;
+    }
+    void theFaceBoxesSwitchFacesOnlyAndStayPushButtons()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, countdown);
+        QFETCH(AlarmState, state);
+        ClockFixture clock;
+        QVERIFY(clock.startWith(lines));
+        const ClockMode mode = clock.model().settings().clockMode;
+        auto* toAlarmFace = clock.child<QCheckBox>(QStringLiteral("toAlarmFaceBox_"));
+        auto* toClockFace = clock.child<QCheckBox>(QStringLiteral("toClockFaceBox_"));
+
+        clock.model().showClockFace();
+        QCOMPARE(facePanel(clock)->x(), px(-60));
+        QTest::mouseClick(toAlarmFace, Qt::LeftButton);
+        QCOMPARE(facePanel(clock)->x(), px(-2895));
+        QCOMPARE(clock.model().face(), Face::Alarm);
+        QCOMPARE(label(clock, "countdownLabel_")->text(), countdown);
+        QVERIFY(!toAlarmFace->isChecked());
+        // Only the face changes: the mode and the alarm stay as they were.
+        QCOMPARE(clock.model().settings().clockMode, mode);
+        QCOMPARE(clock.model().alarmState(), state);
+
+        QTest::mouseClick(toClockFace, Qt::LeftButton);
+        QCOMPARE(facePanel(clock)->x(), px(-60));
+        QCOMPARE(clock.model().face(), Face::Clock);
+        QVERIFY(toClockFace->isChecked());
+        QVERIFY(!toAlarmFace->isChecked());
+        // Every switch leaves the boxes as they were, so each can be clicked again the next time.
+        QTest::mouseClick(toAlarmFace, Qt::LeftButton);
+        QCOMPARE(facePanel(clock)->x(), px(-2895));
+        QVERIFY(!toAlarmFace->isChecked());
+        QVERIFY(toClockFace->isChecked());
+        QCOMPARE(clock.model().alarmState(), state);
+    }
+
+    void theSavedColourIsRestoredOntoBothLabelsAndEitherButtonStepsIt()
+    {
+        ClockFixture clock;
+        QStringList lines = typicalSettingsLines();
+        lines[2] = QStringLiteral("4");
+        QVERIFY(clock.startWith(lines));
+        QCOMPARE(textColor(label(clock, "timeLabel_")), QColor(0, 0, 255));
+        QCOMPARE(textColor(label(clock, "countdownLabel_")), QColor(0, 0, 255));
+
+        leftPress(label(clock, "colourButton_"));
+        QCOMPARE(textColor(label(clock, "timeLabel_")), QColor(0, 255, 0));
+        QCOMPARE(textColor(label(clock, "countdownLabel_")), QColor(0, 255, 0));
+        QCOMPARE(clock.model().settings().colourIndex, QStringLiteral("5"));
+
+        leftPress(label(clock, "alarmFaceColourButton_"));
+        QCOMPARE(clock.model().settings().colourIndex, QStringLiteral("6"));
+        QCOMPARE(textColor(label(clock, "timeLabel_")),
+                 QColor(clock.model().textColour()->red, clock.model().textColour()->green,
+                        clock.model().textColour()->blue));
+    }
+
+    void anIndexOutsideTheCycleLeavesTheLabelsAlone()
+    {
+        ClockFixture clock;
+        QStringList lines = typicalSettingsLines();
+        lines[2] = QStringLiteral("12");
+        QVERIFY(clock.startWith(lines));
+        const QColor before = textColor(label(clock, "timeLabel_"));
+        leftPress(label(clock, "colourButton_"));
+        leftPress(label(clock, "alarmFaceColourButton_"));
+        QCOMPARE(textColor(label(clock, "timeLabel_")), before);
+        QCOMPARE(textColor(label(clock, "countdownLabel_")), before);
+        QCOMPARE(clock.model().settings().colourIndex, QStringLiteral("11"));
+    }
+
+    void theFacesTakeTheFontsTheModelHolds()
+    {
+        ClockFixture clock;
+        QVERIFY(clock.startWith(typicalSettingsLines()));
+        const FaceFont clockFont{QStringLiteral("DejaVu Serif"), 20, {false, true}};
+        const FaceFont countdownFont{QStringLiteral("DejaVu Sans Mono"), 14, {true, false}};
+        clock.model().applyFonts(clockFont, countdownFont);
+        const QFont time = label(clock, "timeLabel_")->font();
+        QCOMPARE(time.family(), clockFont.family);
+        QCOMPARE(time.pointSizeF(), 20.0);
+        QVERIFY(!time.bold());
+        QVERIFY(time.italic());
+        const QFont count = label(clock, "countdownLabel_")->font();
+        QCOMPARE(count.family(), countdownFont.family);
+        QCOMPARE(count.pointSizeF(), 14.0);
+        QVERIFY(count.bold());
+        QVERIFY(!count.italic());
+        // A text that outgrows its place widens the label rather than being cut.
+        QVERIFY(label(clock, "timeLabel_")->width() >= label(clock, "timeLabel_")->sizeHint().width());
+    }
+
+    void theKeyColourIsCutOutAndTheTextsStay()
+    {
+        ClockFixture clock;
+        QVERIFY(clock.startWith(typicalSettingsLines()));
+        ClockWindow& window = clock.window();
+        window.updateSeeThroughMask();
+        QWidget* panel = facePanel(clock);
+        const QImage rendered = renderPanel(*panel, window.size(), ClockWindow::keyColour());
+        const QRegion shape = window.windowHandle()->mask();
+        QVERIFY(!shape.isEmpty());
+        QVERIFY(!shape.contains(QPoint(0, 0)));
+        QCOMPARE(rendered.pixelColor(0, 0), ClockWindow::keyColour());
+
+        QPoint glyph(-1, -1);
+        const QRect timeArea = label(clock, "timeLabel_")->geometry().translated(panel->pos()) & window.rect();
+        for (int y = timeArea.top(); y <= timeArea.bottom() && glyph.x() < 0; ++y)
+            for (int x = timeArea.left(); x <= timeArea.right() && glyph.x() < 0; ++x)
+                if (rendered.pixelColor(x, y) != ClockWindow::keyColour())
+                    glyph = QPoint(x, y);
+        QVERIFY2(glyph.x() >= 0, "the time text drew nothing");
+        QVERIFY(shape.contains(glyph));
+    }
+};
+
+QTEST_MAIN(ClockWindowTest)
+#include "clock_window_test.moc"
