@@ -38,9 +38,9 @@ wardpage::Result DllGetClassObject(const wardpage::ClassId* classId, wardpage::C
     if (factory == nullptr)
         return wardpage::Result::InvalidArgument;
     *factory = nullptr;
-    if (classId == nullptr || *classId != wardpage::UserDocument1ClassId)
+    if (classId == nullptr || *classId != wardpage::GatePageClassId)
         return wardpage::Result::ClassNotAvailable;
-    *factory = wardpage::newUserDocument1Factory();
+    *factory = wardpage::newGatePageFactory();
     return wardpage::Result::Ok;
 }
 

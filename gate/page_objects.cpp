@@ -1,6 +1,6 @@
 #include "page_objects.h"
 
-#include "user_document1.h"
+#include "gate_page.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -43,20 +43,20 @@ private:
     std::atomic<std::uint32_t> references_{1};
 };
 
-class UserDocument1Object final : public RefCounted<Page>
+class GatePageObject final : public RefCounted<Page>
 {
 public:
-    UserDocument1Object() : page_(new UserDocument1) {}
-    ~UserDocument1Object() override { delete page_.data(); }
+    GatePageObject() : page_(new GatePage) {}
+    ~GatePageObject() override { delete page_.data(); }
 
     QWidget* widget() override { return page_.data(); }
 
 private:
     // The host may have destroyed the widget with its own window already.
-    QPointer<UserDocument1> page_;
+    QPointer<GatePage> page_;
 };
 
-class UserDocument1Factory final : public RefCounted<ClassFactory>
+class GatePageFactory final : public RefCounted<ClassFactory>
 {
 public:
     Result createInstance(Page** page) override
@@ -66,7 +66,7 @@ public:
         *page = nullptr;
         if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
             return Result::NoApplication;
-        *page = new UserDocument1Object;
+        *page = new GatePageObject;
         return Result::Ok;
     }
 
@@ -90,9 +90,9 @@ bool libraryInUse()
     return liveObjects.load() > 0 || serverLocks.load() > 0;
 }
 
-ClassFactory* newUserDocument1Factory()
+ClassFactory* newGatePageFactory()
 {
-    return new UserDocument1Factory;
+    return new GatePageFactory;
 }
 
 } // namespace wardpage

@@ -5,8 +5,6 @@
 #include <QStandardPaths>
 #include <QWidget>
 
-#include <dlfcn.h>
-
 namespace wardpage
 {
 
@@ -14,8 +12,8 @@ namespace
 {
 QString registrationRelativePath()
 {
-    return QLatin1String(RegistrationFolder) + QLatin1Char('/') +
-           QString::fromStdString(classIdText(UserDocument1ClassId)) + QLatin1String(RegistrationFileSuffix);
+    return QLatin1String(RegistrationFolder) + QLatin1Char('/') + QString::fromStdString(classIdText(GatePageClassId)) +
+           QLatin1String(RegistrationFileSuffix);
 }
 
 QString resultText(Result result)
@@ -60,26 +58,27 @@ bool PageHost::fail(const QString& message)
     return false;
 }
 
-void* PageHost::symbol(const char* name)
+QFunctionPointer PageHost::symbol(const char* name)
 {
-    return dlsym(handle_, name);
+    return library_.resolve(name);
 }
 
 bool PageHost::open(const QString& libraryPath)
 {
     release();
-    handle_ = nullptr; // a library still in use stays loaded for good
+    // A library still in use stays loaded for good; this host forgets it and starts afresh.
+    library_.setFileName(QString());
     error_.clear();
     if (libraryPath.isEmpty())
         return fail(QStringLiteral("no library path given"));
     path_ = QFileInfo(libraryPath).absoluteFilePath();
     if (!QFileInfo(path_).isFile())
         return fail(QStringLiteral("the page library %1 does not exist").arg(path_));
-    dlerror();
-    handle_ = dlopen(QFile::encodeName(path_).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr)
-        return fail(
-            QStringLiteral("cannot load the page library %1: %2").arg(path_, QString::fromLocal8Bit(dlerror())));
+    // Every symbol resolved now, so a library missing one fails here rather than in the middle of a click.
+    library_.setFileName(path_);
+    library_.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    if (!library_.load())
+        return fail(QStringLiteral("cannot load the page library %1: %2").arg(path_, library_.errorString()));
     for (const char* name : {"DllRegisterServer", "DllUnregisterServer", "DllGetClassObject", "DllCanUnloadNow"}) {
         if (symbol(name) == nullptr)
             return fail(QStringLiteral("%1 is not a Wardpage library: it has no %2").arg(path_, QLatin1String(name)));
@@ -93,21 +92,21 @@ bool PageHost::load(const QString& libraryPath)
         return false;
     const auto getClassObject = reinterpret_cast<DllGetClassObjectFunction>(symbol("DllGetClassObject"));
     ClassFactory* factory = nullptr;
-    const Result got = getClassObject(&UserDocument1ClassId, &factory);
+    const Result got = getClassObject(&GatePageClassId, &factory);
     if (got != Result::Ok || factory == nullptr)
         return fail(QStringLiteral("%1 does not provide the page %2 (result %3)")
-                        .arg(path_, QLatin1String(UserDocument1Name), resultText(got)));
+                        .arg(path_, QLatin1String(GatePageRegisteredName), resultText(got)));
     Page* page = nullptr;
     const Result created = factory->createInstance(&page);
     factory->release();
     if (created != Result::Ok || page == nullptr)
         return fail(QStringLiteral("%1 could not create the page %2 (result %3)")
-                        .arg(path_, QLatin1String(UserDocument1Name), resultText(created)));
+                        .arg(path_, QLatin1String(GatePageRegisteredName), resultText(created)));
     pageObject_ = page;
     widget_ = page->widget();
     if (widget_.isNull())
-        return fail(
-            QStringLiteral("%1 created the page %2 without a widget").arg(path_, QLatin1String(UserDocument1Name)));
+        return fail(QStringLiteral("%1 created the page %2 without a widget")
+                        .arg(path_, QLatin1String(GatePageRegisteredName)));
     return true;
 }
 
@@ -144,15 +143,14 @@ void PageHost::release()
 
 void PageHost::unloadIfAllowed()
 {
-    if (handle_ == nullptr)
+    if (!library_.isLoaded())
         return;
     const auto canUnloadNow = reinterpret_cast<DllCanUnloadNowFunction>(symbol("DllCanUnloadNow"));
     // A library without the entry point never gave us anything, so it may go; one that is still in use stays
     // loaded until the process ends rather than pulling code from under a live object.
     if (canUnloadNow != nullptr && canUnloadNow() != Result::MayUnload)
         return;
-    dlclose(handle_);
-    handle_ = nullptr;
+    library_.unload();
 }
 
 } // namespace wardpage

@@ -57,7 +57,7 @@ class ExportsTest : public QObject
     ClassFactory* pageFactory()
     {
         ClassFactory* factory = nullptr;
-        if (getClassObject_(&UserDocument1ClassId, &factory) != Result::Ok || factory == nullptr)
+        if (getClassObject_(&GatePageClassId, &factory) != Result::Ok || factory == nullptr)
             qFatal("no factory for the page");
         return factory;
     }
@@ -139,12 +139,12 @@ private slots:
     void theFactoryIsHandedOutForThePageOnly()
     {
         ClassFactory* factory = reinterpret_cast<ClassFactory*>(this); // must be overwritten
-        ClassId other = UserDocument1ClassId;
+        ClassId other = GatePageClassId;
         other.bytes[15] ^= 1;
         QCOMPARE(getClassObject_(&other, &factory), Result::ClassNotAvailable);
         QCOMPARE(factory, nullptr);
         QCOMPARE(getClassObject_(nullptr, &factory), Result::ClassNotAvailable);
-        QCOMPARE(getClassObject_(&UserDocument1ClassId, nullptr), Result::InvalidArgument);
+        QCOMPARE(getClassObject_(&GatePageClassId, nullptr), Result::InvalidArgument);
 
         factory = pageFactory();
         QCOMPARE(factory->createInstance(nullptr), Result::InvalidArgument);
@@ -155,7 +155,7 @@ private slots:
         QWidget* widget = page->widget();
         QVERIFY(widget != nullptr);
         QCOMPARE(widget->size(), QSize(506, 475));
-        for (const char* name : {"Label1", "Text1", "Command1", "Shape1", "Label2", "Text2"})
+        for (const char* name : {"prompt_", "passwordEdit_", "confirmButton_", "noticeBox_", "notice_", "noteArea_"})
             QVERIFY2(widget->findChild<QWidget*>(QLatin1String(name)) != nullptr, name);
         page->release();
     }

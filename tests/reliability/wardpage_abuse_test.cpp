@@ -1,8 +1,8 @@
 // Wardpage under abuse: wrong passwords on page after fresh page, megabyte passwords, and pages created and
 // released by the thousand through the library's entry points. Links nothing of the clock.
 
+#include "gate_page.h"
 #include "password_check.h"
-#include "user_document1.h"
 #include "wardpage.h"
 
 #include <QElapsedTimer>
@@ -26,22 +26,27 @@ int fromEnvironment(const char* name, int fallback)
     return ok && wanted > 0 ? wanted : fallback;
 }
 
-// A page whose desktop is replaced: opened addresses and boxes are counted, nothing is shown.
-struct GatePage {
-    UserDocument1 page;
+// A page whose desktop is replaced: opened addresses and boxes are counted, nothing is shown. Its controls are
+// found by name, as an accessibility client finds them.
+struct Gate {
+    GatePage page;
+    QLineEdit* const passwordEdit = page.findChild<QLineEdit*>(QStringLiteral("passwordEdit_"));
+    QPushButton* const confirmButton = page.findChild<QPushButton*>(QStringLiteral("confirmButton_"));
     int opened = 0;
     int boxes = 0;
 
-    GatePage()
+    Gate()
     {
+        if (passwordEdit == nullptr || confirmButton == nullptr)
+            qFatal("the page has no password box or no button");
         page.openUrl = [this](const QUrl&) { ++opened; };
         page.showMessage = [this](const QString&) { ++boxes; };
     }
 
     void confirm(const QString& typed)
     {
-        page.Text1->setText(typed);
-        page.Command1_Click();
+        passwordEdit->setText(typed);
+        confirmButton->click();
     }
 };
 
@@ -69,19 +74,19 @@ private slots:
         int made = 0;
         int pages = 0;
         while (made < attempts) {
-            GatePage gate;
+            Gate gate;
             gate.page.show();
             ++pages;
             for (int i = 0; i < 3 && made < attempts; ++i, ++made)
                 gate.confirm(QStringLiteral("guess %1").arg(made));
             if (gate.page.failureCount() < 3)
                 break;
-            QVERIFY(gate.page.Text1->isHidden());
-            QVERIFY(gate.page.Command1->isHidden());
+            QVERIFY(gate.passwordEdit->isHidden());
+            QVERIFY(gate.confirmButton->isHidden());
 
             QTest::keyClicks(&gate.page, password);
             QTest::keyClick(&gate.page, Qt::Key_Return);
-            QTest::mouseClick(&gate.page, Qt::LeftButton, {}, gate.page.Command1->geometry().center());
+            QTest::mouseClick(&gate.page, Qt::LeftButton, {}, gate.confirmButton->geometry().center());
             QCOMPARE(gate.opened, 0);
             QCOMPARE(gate.page.failureCount(), 3);
             QCOMPARE(gate.boxes, 4);
@@ -100,13 +105,13 @@ private slots:
         QVERIFY(!isGatePassword(QString(1 << 20, u'字')));
         QVERIFY(timing.elapsed() < 1000);
 
-        GatePage gate;
+        Gate gate;
         gate.confirm(password + megabyte);
         gate.confirm(megabyte);
         gate.confirm(QString(1 << 20, u'\0'));
         QCOMPARE(gate.opened, 0);
         QCOMPARE(gate.page.failureCount(), 3);
-        QVERIFY(gate.page.Command1->isHidden());
+        QVERIFY(gate.confirmButton->isHidden());
     }
 
     // Pages created and released through the entry points, as a browser does on every visit: no object stays
@@ -118,7 +123,7 @@ private slots:
         const auto getClassObject = entryPoint<DllGetClassObjectFunction>(library, "DllGetClassObject");
         const auto canUnloadNow = entryPoint<DllCanUnloadNowFunction>(library, "DllCanUnloadNow");
         ClassFactory* factory = nullptr;
-        QCOMPARE(getClassObject(&UserDocument1ClassId, &factory), Result::Ok);
+        QCOMPARE(getClassObject(&GatePageClassId, &factory), Result::Ok);
         QVERIFY(factory);
         const int pages = fromEnvironment("WARDPAGE_FRESH_PAGES", 10000);
         for (int i = 0; i < pages; ++i) {

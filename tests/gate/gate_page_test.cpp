@@ -1,10 +1,13 @@
-#include "user_document1.h"
+#include "gate_page.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
+#include <utility>
 
 using namespace wardpage;
 
@@ -17,30 +20,47 @@ const QString incorrect = QStringLiteral("incorrect");
 const QString incorrectLocked = QStringLiteral("incorrect / box gone");
 const QString leave = QStringLiteral("Sorry. Please leave from here.");
 
-// The page with the desktop replaced: every opened address and every box (and whether the password box was
-// still there when it came) goes into `seen`.
-struct GatePage {
-    UserDocument1 page;
-    QStringList seen;
+template <typename Widget> Widget* child(const QWidget& page, const char* name)
+{
+    auto* found = page.findChild<Widget*>(QLatin1String(name));
+    if (found == nullptr)
+        qFatal("the page has no %s", name);
+    return found;
+}
 
-    GatePage()
+// The page with the desktop replaced: every opened address and every box (and whether the password box was
+// still there when it came) goes into `seen`. Its controls are found as any client finds them, by name.
+struct Gate {
+    GatePage page;
+    QLabel* const prompt = child<QLabel>(page, "prompt_");
+    QLineEdit* const passwordEdit = child<QLineEdit>(page, "passwordEdit_");
+    QPushButton* const confirmButton = child<QPushButton>(page, "confirmButton_");
+    QWidget* const noticeBox = child<QWidget>(page, "noticeBox_");
+    QLabel* const notice = child<QLabel>(page, "notice_");
+    QPlainTextEdit* const noteArea = child<QPlainTextEdit>(page, "noteArea_");
+    QStringList seen;
+    std::function<void()> duringBox; // what the visitor does while a box is open
+
+    Gate()
     {
         page.openUrl = [this](const QUrl& url) { seen << QStringLiteral("open ") + url.toString(); };
         page.showMessage = [this](const QString& text) {
-            seen << (page.Text1->isHidden() ? text + QStringLiteral(" / box gone") : text);
+            seen << (passwordEdit->isHidden() ? text + QStringLiteral(" / box gone") : text);
+            if (duringBox)
+                std::exchange(duringBox, nullptr)();
         };
     }
 
     void confirm(const QString& typed)
     {
-        page.Text1->setText(typed);
-        page.Command1_Click();
+        passwordEdit->setText(typed);
+        confirmButton->click();
     }
 };
 
 } // namespace
 
-class UserDocument1Test : public QObject
+class GatePageTest : public QObject
 {
     Q_OBJECT
 private slots:
@@ -80,84 +100,100 @@ private slots:
         QFETCH(QStringList, expectedSeen);
         QFETCH(QList<int>, countAfterEach);
 
-        GatePage gate;
+        Gate gate;
         for (qsizetype i = 0; i < typed.size(); ++i) {
             gate.confirm(typed[i]);
             QCOMPARE(gate.page.failureCount(), countAfterEach[i]);
-            QCOMPARE(gate.page.Text1->text(), typed[i]); // what was typed stays in the box
+            QCOMPARE(gate.passwordEdit->text(), typed[i]); // what was typed stays in the box
         }
         QCOMPARE(gate.seen, expectedSeen);
 
         const bool locked = countAfterEach.last() >= 3;
-        QCOMPARE(gate.page.Text1->isHidden(), locked);
-        QCOMPARE(gate.page.Command1->isHidden(), locked);
-        for (QWidget* stays : {static_cast<QWidget*>(gate.page.Label1), gate.page.Shape1,
-                               static_cast<QWidget*>(gate.page.Label2), static_cast<QWidget*>(gate.page.Text2)})
+        QCOMPARE(gate.passwordEdit->isHidden(), locked);
+        QCOMPARE(gate.confirmButton->isHidden(), locked);
+        for (QWidget* stays : {static_cast<QWidget*>(gate.prompt), gate.noticeBox, static_cast<QWidget*>(gate.notice),
+                               static_cast<QWidget*>(gate.noteArea)})
             QVERIFY2(!stays->isHidden(), qPrintable(stays->objectName()));
     }
 
     void theButtonAndItsKeysConfirm()
     {
-        GatePage gate;
+        Gate gate;
         gate.page.show();
-        gate.page.Text1->setText(QStringLiteral("wrong"));
-        QTest::mouseClick(gate.page.Command1, Qt::LeftButton);
-        gate.page.Command1->setFocus();
-        QTest::keyClick(gate.page.Command1, Qt::Key_Return);
-        gate.page.Text1->setText(password);
-        QTest::keyClick(gate.page.Command1, Qt::Key_Space);
+        gate.passwordEdit->setText(QStringLiteral("wrong"));
+        QTest::mouseClick(gate.confirmButton, Qt::LeftButton);
+        gate.confirmButton->setFocus();
+        QTest::keyClick(gate.confirmButton, Qt::Key_Return);
+        gate.passwordEdit->setText(password);
+        QTest::keyClick(gate.confirmButton, Qt::Key_Space);
         QCOMPARE(gate.seen, QStringList({incorrect, incorrect, opened}));
+    }
+
+    // A box waits in its own event loop; a press that arrives meanwhile (an accessibility client, a queued key)
+    // must not start a second check inside the first and count one try twice.
+    void aPressWhileABoxIsOpenStartsNoSecondCheck()
+    {
+        Gate gate;
+        gate.duringBox = [&gate] { gate.confirmButton->click(); };
+        gate.confirm(QStringLiteral("wrong"));
+        QCOMPARE(gate.page.failureCount(), 1);
+        QCOMPARE(gate.seen, QStringList{incorrect});
+
+        gate.duringBox = [&gate] { gate.confirmButton->click(); };
+        gate.confirm(QStringLiteral("wrong"));
+        gate.confirm(QString()); // the guard let go after the first check
+        QCOMPARE(gate.page.failureCount(), 3);
     }
 
     void showingThePageFocusesThePasswordBox()
     {
-        GatePage gate;
+        Gate gate;
         gate.page.show();
-        QCOMPARE(gate.page.focusWidget(), gate.page.Text1);
+        QCOMPARE(gate.page.focusWidget(), gate.passwordEdit);
 
-        gate.page.Command1->setFocus();
+        gate.confirmButton->setFocus();
         gate.confirm(QStringLiteral("wrong"));
-        QCOMPARE(gate.page.focusWidget(), gate.page.Text1); // back to the box after "incorrect"
+        QCOMPARE(gate.page.focusWidget(), gate.passwordEdit); // back to the box after "incorrect"
 
-        gate.page.Command1->setFocus();
+        gate.confirmButton->setFocus();
         gate.page.hide();
         gate.page.show();
-        QCOMPARE(gate.page.focusWidget(), gate.page.Text1); // every time it is shown
+        QCOMPARE(gate.page.focusWidget(), gate.passwordEdit); // every time it is shown
 
         gate.confirm(QStringLiteral("wrong"));
         gate.confirm(QStringLiteral("wrong"));
         gate.page.hide();
         gate.page.show(); // locked: there is no box to focus, and showing must not bring it back
-        QVERIFY(gate.page.Text1->isHidden());
-        QVERIFY(gate.page.Command1->isHidden());
+        QVERIFY(gate.passwordEdit->isHidden());
+        QVERIFY(gate.confirmButton->isHidden());
     }
 
     void thePageHoldsItsControlsInTheirPlaces()
     {
-        UserDocument1 page;
-        QCOMPARE(page.size(), QSize(506, 475));
-        QCOMPARE(page.palette().color(QPalette::Window), QColor(Qt::black));
-        QCOMPARE(page.Label1->text(), QStringLiteral("Enter the password"));
-        QCOMPARE(page.Command1->text(), QStringLiteral("confirmation"));
-        QCOMPARE(page.Label2->text(),
+        const Gate gate;
+        QCOMPARE(gate.page.size(), QSize(506, 475));
+        QCOMPARE(gate.page.palette().color(QPalette::Window), QColor(Qt::black));
+        QCOMPARE(gate.prompt->text(), QStringLiteral("Enter the password"));
+        QCOMPARE(gate.confirmButton->text(), QStringLiteral("confirmation"));
+        QCOMPARE(gate.notice->text(),
                  QStringLiteral("管理者用データ管理プログラムです。一般閲覧者は戻ってください。尚、当管理サイトへは"
                                 "パスワードが必要です。"));
-        QCOMPARE(page.Label1->geometry(), QRect(48, 56, 99, 12));
-        QCOMPARE(page.Text1->geometry(), QRect(56, 80, 129, 18));
-        QCOMPARE(page.Command1->geometry(), QRect(192, 80, 89, 17));
-        QCOMPARE(page.Shape1->geometry(), QRect(40, 136, 249, 57));
-        QCOMPARE(page.Label2->geometry(), QRect(56, 144, 214, 44));
-        QCOMPARE(page.Text2->geometry(), QRect(24, 208, 449, 225));
-        QVERIFY(page.Shape1->geometry().contains(page.Label2->geometry()));
+        QCOMPARE(gate.prompt->geometry(), QRect(48, 56, 99, 12));
+        QCOMPARE(gate.passwordEdit->geometry(), QRect(56, 80, 129, 18));
+        QCOMPARE(gate.confirmButton->geometry(), QRect(192, 80, 89, 17));
+        QCOMPARE(gate.noticeBox->geometry(), QRect(40, 136, 249, 57));
+        QCOMPARE(gate.notice->geometry(), QRect(56, 144, 214, 44));
+        QCOMPARE(gate.noteArea->geometry(), QRect(24, 208, 449, 225));
+        QVERIFY(gate.noticeBox->geometry().contains(gate.notice->geometry()));
 
-        QCOMPARE(page.Text1->nextInFocusChain(), page.Command1);
-        QVERIFY(page.Text1->text().isEmpty());
-        QVERIFY(page.Text2->isReadOnly());
-        QVERIFY(page.Text2->toPlainText().isEmpty());
-        QCOMPARE(page.Text2->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(gate.passwordEdit->nextInFocusChain(), gate.confirmButton);
+        QVERIFY(gate.passwordEdit->text().isEmpty());
+        QVERIFY(gate.noteArea->isReadOnly());
+        QVERIFY(gate.noteArea->toPlainText().isEmpty());
+        QCOMPARE(gate.noteArea->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 
         // White text on a see-through label, cut off nowhere whatever fonts the desktop has.
-        for (QLabel* label : {page.Label1, page.Label2}) {
+        for (QLabel* label : {gate.prompt, gate.notice}) {
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
             QVERIFY(!label->autoFillBackground());
             const int flags = label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
@@ -169,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(UserDocument1Test)
-#include "user_document1_test.moc"
+QTEST_MAIN(GatePageTest)
+#include "gate_page_test.moc"
