@@ -172,6 +172,10 @@ void GatePage::confirm()
     // queued key) would start a check inside this one.
     if (confirming_)
         return;
+    // Hiding the controls keeps out only those who use the screen: an accessibility client still sees the hidden
+    // box and button and can fill and press them, and a host can call this directly.
+    if (isLocked())
+        return;
     const QScopedValueRollback<bool> oneAtATime(confirming_, true);
 
     if (isGatePassword(passwordEdit_->text())) {
@@ -179,10 +183,12 @@ void GatePage::confirm()
         return;
     }
     ++failureCount_;
-    if (failureCount_ >= 3) {
+    if (isLocked()) {
         showMessage(QStringLiteral("Sorry. Please leave from here."));
-        passwordEdit_->hide();
-        confirmButton_->hide();
+        for (QWidget* control : {static_cast<QWidget*>(passwordEdit_), static_cast<QWidget*>(confirmButton_)}) {
+            control->setEnabled(false);
+            control->hide();
+        }
     }
     showMessage(QStringLiteral("incorrect"));
     if (!passwordEdit_->isHidden())

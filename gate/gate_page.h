@@ -22,13 +22,16 @@ class GatePage : public QWidget
 public:
     explicit GatePage(QWidget* parent = nullptr);
 
+    static constexpr int LockingFailures = 3;
+
     // How the page reaches the desktop; tests put their own in.
     std::function<void(const QUrl&)> openUrl;
     std::function<void(const QString& text)> showMessage; // OK only, the page's own title
 
-    // What the button does: checks the password in the box.
+    // What the button does: checks the password in the box, unless the page is locked.
     void confirm();
     int failureCount() const { return failureCount_; }
+    bool isLocked() const { return failureCount_ >= LockingFailures; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,5 +1,6 @@
 #include "gate_page.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -142,6 +143,29 @@ private slots:
         gate.duringBox = [&gate] { gate.confirmButton->click(); };
         gate.confirm(QStringLiteral("wrong"));
         gate.confirm(QString()); // the guard let go after the first check
+        QCOMPARE(gate.page.failureCount(), 3);
+    }
+
+    // Hidden is not enough: an accessibility client sees hidden controls and can fill and press them. A locked
+    // page's controls say they are disabled, and its check refuses whatever reaches it.
+    void aLockedPageChecksNothing()
+    {
+        Gate gate;
+        gate.page.show();
+        for (const QString& wrong : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
+            gate.confirm(wrong);
+        QCOMPARE(gate.page.failureCount(), 3);
+        gate.seen.clear();
+
+        for (QWidget* control : {static_cast<QWidget*>(gate.passwordEdit), static_cast<QWidget*>(gate.confirmButton)}) {
+            QVERIFY(control->isHidden());
+            QVERIFY(!control->isEnabled());
+            QVERIFY(QAccessible::queryAccessibleInterface(control)->state().disabled);
+        }
+
+        gate.confirm(password); // the hidden button's own click
+        gate.page.confirm();    // the check, reached without the button
+        QCOMPARE(gate.seen, QStringList());
         QCOMPARE(gate.page.failureCount(), 3);
     }
 

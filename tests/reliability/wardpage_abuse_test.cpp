@@ -65,9 +65,9 @@ class WardpageAbuseTest : public QObject
     Q_OBJECT
 private slots:
     // Each fresh page takes three wrong passwords and locks; on a locked page nothing a visitor can do with the
-    // keyboard or the mouse opens the support page, not even the right password. Every wrong check hashes
-    // (about a tenth of a second), so the default here is 60 attempts; WARDPAGE_WRONG_ATTEMPTS=10000 runs the
-    // long form (make soak).
+    // keyboard, the mouse or an accessibility client opens the support page, not even the right password. Every wrong
+    // check hashes (about a tenth of a second), so the default here is 60 attempts; WARDPAGE_WRONG_ATTEMPTS=10000 runs
+    // the long form (make soak).
     void wrongAttemptsOnFreshPagesNeverOpenAndEveryPageLocks()
     {
         const int attempts = fromEnvironment("WARDPAGE_WRONG_ATTEMPTS", 60);
@@ -83,6 +83,12 @@ private slots:
                 break;
             QVERIFY(gate.passwordEdit->isHidden());
             QVERIFY(gate.confirmButton->isHidden());
+
+            // An accessibility client needs no event: it fills the hidden box and presses the hidden button
+            // directly, or a host calls the check itself.
+            gate.passwordEdit->setText(password);
+            gate.confirmButton->click();
+            gate.page.confirm();
 
             QTest::keyClicks(&gate.page, password);
             QTest::keyClick(&gate.page, Qt::Key_Return);
