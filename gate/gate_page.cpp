@@ -178,9 +178,17 @@ void GatePage::confirm()
         return;
     const QScopedValueRollback<bool> oneAtATime(confirming_, true);
 
-    if (isGatePassword(passwordEdit_->text())) {
+    switch (checkGatePassword(passwordEdit_->text())) {
+    case PasswordVerdict::Right:
         openUrl(supportPageUrl());
         return;
+    case PasswordVerdict::NotChecked:
+        // Not the visitor's fault: counting it would lock out the administrator on a machine short of memory.
+        showMessage(QStringLiteral("パスワードを確認できませんでした。しばらくしてからもう一度お試しください。"));
+        passwordEdit_->setFocus();
+        return;
+    case PasswordVerdict::Wrong:
+        break;
     }
     ++failureCount_;
     if (isLocked()) {

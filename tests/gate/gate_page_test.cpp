@@ -1,4 +1,5 @@
 #include "gate_page.h"
+#include "password_check.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstddef>
 #include <functional>
 #include <utility>
 
@@ -20,6 +22,7 @@ const QString opened = QStringLiteral("open https://tidewisp.quillora.example/in
 const QString incorrect = QStringLiteral("incorrect");
 const QString incorrectLocked = QStringLiteral("incorrect / box gone");
 const QString leave = QStringLiteral("Sorry. Please leave from here.");
+const QString notChecked = QStringLiteral("パスワードを確認できませんでした。しばらくしてからもう一度お試しください。");
 
 template <typename Widget> Widget* child(const QWidget& page, const char* name)
 {
@@ -28,6 +31,17 @@ template <typename Widget> Widget* child(const QWidget& page, const char* name)
         qFatal("the page has no %s", name);
     return found;
 }
+
+// The password hash replaced, while this lives, by one that cannot run, as on a machine without the memory.
+struct HashThatCannotRun {
+    const PasswordHashFunction previous =
+        replacePasswordHash([](unsigned char*, unsigned long long, const char*, unsigned long long,
+                               const unsigned char*, unsigned long long, std::size_t, int) { return -1; });
+    HashThatCannotRun() = default;
+    HashThatCannotRun(const HashThatCannotRun&) = delete;
+    HashThatCannotRun& operator=(const HashThatCannotRun&) = delete;
+    ~HashThatCannotRun() { replacePasswordHash(previous); }
+};
 
 // The page with the desktop replaced: every opened address and every box (and whether the password box was
 // still there when it came) goes into `seen`. Its controls are found as any client finds them, by name.
@@ -144,6 +158,49 @@ private slots:
         gate.confirm(QStringLiteral("wrong"));
         gate.confirm(QString()); // the guard let go after the first check
         QCOMPARE(gate.page.failureCount(), 3);
+    }
+
+    // Only a real mismatch is a wrong try: a check that could not run says so and leaves the count, the box
+    // and the focus as they were. A password too long to hash needs no hash to be wrong.
+    void aCheckThatCannotRunCountsNothing_data()
+    {
+        QTest::addColumn<int>("wrongBefore");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expectedBox");
+        QTest::addColumn<int>("expectedCount");
+        QTest::newRow("right password") << 0 << password << notChecked << 0;
+        QTest::newRow("wrong password") << 0 << QStringLiteral("Pjumskjgip") << notChecked << 0;
+        QTest::newRow("after two wrong tries") << 2 << QStringLiteral("guess") << notChecked << 2;
+        QTest::newRow("too long to hash") << 0 << password + QString(5000, QLatin1Char('x')) << incorrect << 1;
+        QTest::newRow("too long, third wrong") << 2 << QString(5000, QLatin1Char('x')) << leave << 3;
+    }
+
+    void aCheckThatCannotRunCountsNothing()
+    {
+        QFETCH(int, wrongBefore);
+        QFETCH(QString, typed);
+        QFETCH(QString, expectedBox);
+        QFETCH(int, expectedCount);
+
+        Gate gate;
+        gate.page.show();
+        for (int i = 0; i < wrongBefore; ++i)
+            gate.confirm(QStringLiteral("wrong"));
+        gate.seen.clear();
+        {
+            const HashThatCannotRun noMemory;
+            gate.confirmButton->setFocus();
+            gate.confirm(typed);
+        }
+        QCOMPARE(gate.seen.value(0), expectedBox);
+        QCOMPARE(gate.page.failureCount(), expectedCount);
+        if (!gate.page.isLocked()) {
+            QCOMPARE(gate.passwordEdit->text(), typed);
+            QCOMPARE(gate.page.focusWidget(), gate.passwordEdit);
+            gate.seen.clear();
+            gate.confirm(password); // the check runs again once it can
+            QCOMPARE(gate.seen, QStringList{opened});
+        }
     }
 
     // Hidden is not enough: an accessibility client sees hidden controls and can fill and press them. A locked

@@ -6,11 +6,15 @@
 #include "wardpage.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <dlfcn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace wardpage;
 
@@ -49,6 +53,33 @@ struct Gate {
         confirmButton->click();
     }
 };
+
+// The address space this process uses now, in bytes.
+rlim_t addressSpaceInUse()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        qFatal("no /proc/self/statm");
+    return static_cast<rlim_t>(statm.readAll().split(' ').value(0).toULongLong()) *
+           static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The right password checked in a child whose address space may grow by `room` bytes at most.
+PasswordVerdict checkWithRoom(rlim_t room)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlim_t limit = addressSpaceInUse() + room;
+        const rlimit cap{limit, limit};
+        if (setrlimit(RLIMIT_AS, &cap) != 0)
+            _exit(100);
+        _exit(static_cast<int>(checkGatePassword(password)));
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 2)
+        qFatal("the checking child failed");
+    return static_cast<PasswordVerdict>(WEXITSTATUS(status));
+}
 
 template <typename Function> Function entryPoint(void* library, const char* name)
 {
@@ -106,9 +137,9 @@ private slots:
         const QString megabyte(1 << 20, u'p');
         QElapsedTimer timing;
         timing.start();
-        QVERIFY(!isGatePassword(megabyte));
-        QVERIFY(!isGatePassword(password + megabyte));
-        QVERIFY(!isGatePassword(QString(1 << 20, u'字')));
+        QCOMPARE(checkGatePassword(megabyte), PasswordVerdict::Wrong);
+        QCOMPARE(checkGatePassword(password + megabyte), PasswordVerdict::Wrong);
+        QCOMPARE(checkGatePassword(QString(1 << 20, u'字')), PasswordVerdict::Wrong);
         QVERIFY(timing.elapsed() < 1000);
 
         Gate gate;
@@ -118,6 +149,17 @@ private slots:
         QCOMPARE(gate.opened, 0);
         QCOMPARE(gate.page.failureCount(), 3);
         QVERIFY(gate.confirmButton->isHidden());
+    }
+
+    // RLIMIT_AS as a small machine or a strict administrator sets it: the check needs 16 MiB, and without them it
+    // says it could not run instead of calling the right password wrong.
+    void theCheckFitsASmallMachineAndSaysWhenItCannotRun()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer reserves more address space than any limit here leaves");
+#endif
+        QCOMPARE(checkWithRoom(rlim_t{24} << 20), PasswordVerdict::Right);
+        QCOMPARE(checkWithRoom(rlim_t{4} << 20), PasswordVerdict::NotChecked);
     }
 
     // Pages created and released through the entry points, as a browser does on every visit: no object stays
