@@ -40,6 +40,9 @@ wardpage::Result DllGetClassObject(const wardpage::ClassId* classId, wardpage::C
     *factory = nullptr;
     if (classId == nullptr || *classId != wardpage::GatePageClassId)
         return wardpage::Result::ClassNotAvailable;
+    // A factory handed to another thread would only be asked there for pages it may not make.
+    if (const wardpage::Result allowed = wardpage::mayMakePagesHere(); allowed != wardpage::Result::Ok)
+        return allowed;
     *factory = wardpage::newGatePageFactory();
     return wardpage::Result::Ok;
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QThread>
 
 #include <atomic>
 
@@ -47,7 +48,26 @@ class GatePageObject final : public RefCounted<Page>
 {
 public:
     GatePageObject() : page_(new GatePage) {}
-    ~GatePageObject() override { delete page_.data(); }
+    ~GatePageObject() override
+    {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (application == nullptr) // no thread may touch a widget any more; leaving it is all that is safe
+            return;
+        if (QThread::currentThread() == application->thread()) {
+            delete page_.data();
+            return;
+        }
+        // A widget may be destroyed only on the application's thread. Until that thread gets to it, the widget's
+        // code must stay loaded, so it counts as a live object.
+        ++liveObjects;
+        QMetaObject::invokeMethod(
+            application,
+            [page = page_] {
+                delete page.data();
+                --liveObjects;
+            },
+            Qt::QueuedConnection);
+    }
 
     QWidget* widget() override { return page_.data(); }
 
@@ -64,8 +84,8 @@ public:
         if (page == nullptr)
             return Result::InvalidArgument;
         *page = nullptr;
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
-            return Result::NoApplication;
+        if (const Result allowed = mayMakePagesHere(); allowed != Result::Ok)
+            return allowed;
         *page = new GatePageObject;
         return Result::Ok;
     }
@@ -84,6 +104,17 @@ public:
 };
 
 } // namespace
+
+Result mayMakePagesHere()
+{
+    const auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (application == nullptr)
+        return Result::NoApplication;
+    // Widgets made on another thread crash the application, at once or at its next paint.
+    if (QThread::currentThread() != application->thread())
+        return Result::WrongThread;
+    return Result::Ok;
+}
 
 bool libraryInUse()
 {

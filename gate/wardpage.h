@@ -54,6 +54,7 @@ enum class Result : std::int32_t {
     InvalidArgument = -2,
     ClassNotAvailable = -3,
     NoApplication = -4, // a page needs a running QApplication
+    WrongThread = -5,   // pages are made only on the QApplication's thread
 };
 
 // Every object handed out starts with one reference, held by the receiver; the last release destroys it.

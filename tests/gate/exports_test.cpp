@@ -9,9 +9,12 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 
 #include <dlfcn.h>
+
+#include <memory>
 
 using namespace wardpage;
 
@@ -40,6 +43,13 @@ QString run(const QString& program, const QStringList& arguments)
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         qFatal("%s failed", qPrintable(program));
     return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+template <typename Work> void onAnotherThread(Work work)
+{
+    const std::unique_ptr<QThread> thread(QThread::create(std::move(work)));
+    thread->start();
+    thread->wait();
 }
 
 } // namespace
@@ -158,6 +168,54 @@ private slots:
         for (const char* name : {"prompt_", "passwordEdit_", "confirmButton_", "noticeBox_", "notice_", "noteArea_"})
             QVERIFY2(widget->findChild<QWidget*>(QLatin1String(name)) != nullptr, name);
         page->release();
+    }
+
+    // A page is a widget, and widgets live on the application's thread: a host calling from another thread gets
+    // an error result, never a page built there.
+    void pagesAreMadeOnTheApplicationsThreadOnly()
+    {
+        ClassFactory* factory = pageFactory();
+        auto* factoryFromThread = reinterpret_cast<ClassFactory*>(this); // must be overwritten
+        auto* pageFromThread = reinterpret_cast<Page*>(this);
+        Result handedOut = Result::Ok;
+        Result created = Result::Ok;
+        onAnotherThread([&] {
+            handedOut = getClassObject_(&GatePageClassId, &factoryFromThread);
+            created = factory->createInstance(&pageFromThread);
+        });
+        QCOMPARE(handedOut, Result::WrongThread);
+        QCOMPARE(factoryFromThread, nullptr);
+        QCOMPARE(created, Result::WrongThread);
+        QCOMPARE(pageFromThread, nullptr);
+
+        Page* page = nullptr;
+        QCOMPARE(factory->createInstance(&page), Result::Ok); // the same factory, back on the right thread
+        factory->release();
+        page->release();
+        QCOMPARE(canUnloadNow_(), Result::MayUnload);
+    }
+
+    // A host may drop its last reference on any thread. The widget then goes on the application's thread, when
+    // that thread next handles its events, and the library stays in use until it has gone.
+    void aLastReleaseOnAnotherThreadDestroysTheWidgetOnTheApplicationsThread()
+    {
+        ClassFactory* factory = pageFactory();
+        Page* page = nullptr;
+        QCOMPARE(factory->createInstance(&page), Result::Ok);
+        factory->release();
+        QPointer<QWidget> widget = page->widget();
+        widget->show();
+        const QThread* destroyedOn = nullptr;
+        QObject::connect(widget, &QObject::destroyed, [&destroyedOn] { destroyedOn = QThread::currentThread(); });
+
+        onAnotherThread([page] { page->release(); });
+        QVERIFY(!widget.isNull());
+        QCOMPARE(canUnloadNow_(), Result::MayNotUnload);
+
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(widget.isNull());
+        QCOMPARE(destroyedOn, QThread::currentThread());
+        QCOMPARE(canUnloadNow_(), Result::MayUnload);
     }
 
     void theLibraryMayUnloadOnlyWhenNothingIsAlive()
