@@ -37,9 +37,12 @@ wardpage::Result DllGetClassObject(const wardpage::ClassId* classId, wardpage::C
     if (factory == nullptr)
         return wardpage::Result::InvalidArgument;
     *factory = nullptr;
-    if (classId == nullptr || *classId != wardpage::UserDocument1ClassId)
+    if (classId == nullptr || *classId != wardpage::GatePageClassId)
         return wardpage::Result::ClassNotAvailable;
-    *factory = wardpage::newUserDocument1Factory();
+    // A factory handed to another thread would only be asked there for pages it may not make.
+    if (const wardpage::Result allowed = wardpage::mayMakePagesHere(); allowed != wardpage::Result::Ok)
+        return allowed;
+    *factory = wardpage::newGatePageFactory();
     return wardpage::Result::Ok;
 }
 

@@ -1,9 +1,10 @@
 #include "page_objects.h"
 
-#include "user_document1.h"
+#include "gate_page.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QThread>
 
 #include <atomic>
 
@@ -41,20 +42,39 @@ private:
     std::atomic<std::uint32_t> references_{1};
 };
 
-class UserDocument1Object final : public RefCounted<Page>
+class GatePageObject final : public RefCounted<Page>
 {
 public:
-    UserDocument1Object() : page_(new UserDocument1) {}
-    ~UserDocument1Object() override { delete page_.data(); }
+    GatePageObject() : page_(new GatePage) {}
+    ~GatePageObject() override
+    {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (application == nullptr) // no thread may touch a widget any more; leaving it is all that is safe
+            return;
+        if (QThread::currentThread() == application->thread()) {
+            delete page_.data();
+            return;
+        }
+        // A widget may be destroyed only on the application's thread. Until that thread gets to it, the widget's
+        // code must stay loaded, so it counts as a live object.
+        ++liveObjects;
+        QMetaObject::invokeMethod(
+            application,
+            [page = page_] {
+                delete page.data();
+                --liveObjects;
+            },
+            Qt::QueuedConnection);
+    }
 
     QWidget* widget() override { return page_.data(); }
 
 private:
     // The host may have destroyed the widget with its own window already.
-    QPointer<UserDocument1> page_;
+    QPointer<GatePage> page_;
 };
 
-class UserDocument1Factory final : public RefCounted<ClassFactory>
+class GatePageFactory final : public RefCounted<ClassFactory>
 {
 public:
     Result createInstance(Page** page) override
@@ -62,9 +82,9 @@ public:
         if (page == nullptr)
             return Result::InvalidArgument;
         *page = nullptr;
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
-            return Result::NoApplication;
-        *page = new UserDocument1Object;
+        if (const Result allowed = mayMakePagesHere(); allowed != Result::Ok)
+            return allowed;
+        *page = new GatePageObject;
         return Result::Ok;
     }
 
@@ -83,14 +103,25 @@ public:
 
 } // namespace
 
+Result mayMakePagesHere()
+{
+    const auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (application == nullptr)
+        return Result::NoApplication;
+    // Widgets made on another thread crash the application, at once or at its next paint.
+    if (QThread::currentThread() != application->thread())
+        return Result::WrongThread;
+    return Result::Ok;
+}
+
 bool libraryInUse()
 {
     return liveObjects.load() > 0 || serverLocks.load() > 0;
 }
 
-ClassFactory* newUserDocument1Factory()
+ClassFactory* newGatePageFactory()
 {
-    return new UserDocument1Factory;
+    return new GatePageFactory;
 }
 
 } // namespace wardpage

@@ -28,7 +28,7 @@ QString registrationFilePath()
     const QString folder = registrationFolder();
     if (folder.isEmpty())
         return {};
-    return folder + QLatin1Char('/') + QString::fromStdString(classIdText(UserDocument1ClassId)) +
+    return folder + QLatin1Char('/') + QString::fromStdString(classIdText(GatePageClassId)) +
            QLatin1String(RegistrationFileSuffix);
 }
 
@@ -45,8 +45,8 @@ Result writeRegistration(const QString& libraryPath)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Result::Failure;
-    const QString text = line(RegistrationClassIdKey, QString::fromStdString(classIdText(UserDocument1ClassId))) +
-                         line(RegistrationNameKey, QLatin1String(UserDocument1Name)) +
+    const QString text = line(RegistrationClassIdKey, QString::fromStdString(classIdText(GatePageClassId))) +
+                         line(RegistrationNameKey, QLatin1String(GatePageRegisteredName)) +
                          line(RegistrationLibraryKey, QFileInfo(libraryPath).absoluteFilePath());
     file.write(text.toUtf8());
     return file.commit() ? Result::Ok : Result::Failure;

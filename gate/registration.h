@@ -6,7 +6,7 @@
 
 namespace wardpage {
 
-// The registration file of UserDocument1 in the user's data folder; empty when there is no such folder.
+// The registration file of the gate page in the user's data folder; empty when there is no such folder.
 QString registrationFilePath();
 
 // Writes the page's class id, name and this library's absolute path; replaces an older registration whole.

@@ -17,10 +17,12 @@ struct ClassId {
     friend constexpr bool operator==(const ClassId&, const ClassId&) = default;
 };
 
-// {3e98bc61-4811-46b7-bc46-ac6efaccafc9}
-inline constexpr ClassId UserDocument1ClassId{
+// The gate page's class id and registered name, {3e98bc61-4811-46b7-bc46-ac6efaccafc9}. Both are the page's
+// public identity: hosts and the registration files already written look the page up by them, so they keep the
+// values the first release registered.
+inline constexpr ClassId GatePageClassId{
     {0x3e, 0x98, 0xbc, 0x61, 0x48, 0x11, 0x46, 0xb7, 0xbc, 0x46, 0xac, 0x6e, 0xfa, 0xcc, 0xaf, 0xc9}};
-inline constexpr char UserDocument1Name[] = "Wardpage.UserDocument1";
+inline constexpr char GatePageRegisteredName[] = "Wardpage.UserDocument1";
 
 inline std::string classIdText(const ClassId& id)
 {
@@ -51,6 +53,7 @@ enum class Result : std::int32_t {
     InvalidArgument = -2,
     ClassNotAvailable = -3,
     NoApplication = -4, // a page needs a running QApplication
+    WrongThread = -5,   // pages are made only on the QApplication's thread
 };
 
 // Every object handed out starts with one reference, held by the receiver; the last release destroys it.

@@ -68,7 +68,7 @@ std::variant<int, QString> prepare(int argc, char** argv)
     QCoreApplication core(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Shows Wardpage's gate page UserDocument1.\n"
+        QStringLiteral("Shows Wardpage's gate page.\n"
                        "Without LIBRARY the page registered in the user's data folder is shown."));
     parser.addHelpOption();
     const QCommandLineOption registerOption(QStringLiteral("register"),

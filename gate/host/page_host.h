@@ -2,6 +2,7 @@
 
 #include "wardpage.h"
 
+#include <QLibrary>
 #include <QPointer>
 #include <QString>
 
@@ -11,7 +12,7 @@ class QWidget;
 
 namespace wardpage {
 
-// Finds the library registered for UserDocument1 in the user's data folders. On failure returns nothing and
+// Finds the library registered for the gate page in the user's data folders. On failure returns nothing and
 // says why in `error`.
 std::optional<QString> registeredLibraryPath(QString& error);
 
@@ -33,7 +34,7 @@ public:
     bool unregisterLibrary(const QString& libraryPath);
 
     QWidget* page() const { return widget_.data(); }
-    bool isLoaded() const { return handle_ != nullptr; }
+    bool isLoaded() const { return library_.isLoaded(); }
     QString errorText() const { return error_; }
 
     // Releases the page (destroying its widget wherever it sits), then unloads the library if it may go.
@@ -41,11 +42,11 @@ public:
 
 private:
     bool open(const QString& libraryPath);
-    void* symbol(const char* name);
+    QFunctionPointer symbol(const char* name);
     bool fail(const QString& message);
     void unloadIfAllowed();
 
-    void* handle_ = nullptr;
+    QLibrary library_;
     QString path_;
     Page* pageObject_ = nullptr;
     QPointer<QWidget> widget_;

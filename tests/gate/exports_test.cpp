@@ -9,9 +9,12 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 
 #include <dlfcn.h>
+
+#include <memory>
 
 using namespace wardpage;
 
@@ -41,6 +44,13 @@ QString run(const QString& program, const QStringList& arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
+template <typename Work> void onAnotherThread(Work work)
+{
+    const std::unique_ptr<QThread> thread(QThread::create(std::move(work)));
+    thread->start();
+    thread->wait();
+}
+
 } // namespace
 
 class ExportsTest : public QObject
@@ -56,7 +66,7 @@ class ExportsTest : public QObject
     ClassFactory* pageFactory()
     {
         ClassFactory* factory = nullptr;
-        if (getClassObject_(&UserDocument1ClassId, &factory) != Result::Ok || factory == nullptr)
+        if (getClassObject_(&GatePageClassId, &factory) != Result::Ok || factory == nullptr)
             qFatal("no factory for the page");
         return factory;
     }
@@ -138,12 +148,12 @@ private slots:
     void theFactoryIsHandedOutForThePageOnly()
     {
         ClassFactory* factory = reinterpret_cast<ClassFactory*>(this); // must be overwritten
-        ClassId other = UserDocument1ClassId;
+        ClassId other = GatePageClassId;
         other.bytes[15] ^= 1;
         QCOMPARE(getClassObject_(&other, &factory), Result::ClassNotAvailable);
         QCOMPARE(factory, nullptr);
         QCOMPARE(getClassObject_(nullptr, &factory), Result::ClassNotAvailable);
-        QCOMPARE(getClassObject_(&UserDocument1ClassId, nullptr), Result::InvalidArgument);
+        QCOMPARE(getClassObject_(&GatePageClassId, nullptr), Result::InvalidArgument);
 
         factory = pageFactory();
         QCOMPARE(factory->createInstance(nullptr), Result::InvalidArgument);
@@ -154,9 +164,57 @@ private slots:
         QWidget* widget = page->widget();
         QVERIFY(widget != nullptr);
         QCOMPARE(widget->size(), QSize(506, 475));
-        for (const char* name : {"Label1", "Text1", "Command1", "Shape1", "Label2", "Text2"})
+        for (const char* name : {"prompt_", "passwordEdit_", "confirmButton_", "noticeBox_", "notice_", "noteArea_"})
             QVERIFY2(widget->findChild<QWidget*>(QLatin1String(name)) != nullptr, name);
         page->release();
+    }
+
+    // A page is a widget, and widgets live on the application's thread: a host calling from another thread gets
+    // an error result, never a page built there.
+    void pagesAreMadeOnTheApplicationsThreadOnly()
+    {
+        ClassFactory* factory = pageFactory();
+        auto* factoryFromThread = reinterpret_cast<ClassFactory*>(this); // must be overwritten
+        auto* pageFromThread = reinterpret_cast<Page*>(this);
+        Result handedOut = Result::Ok;
+        Result created = Result::Ok;
+        onAnotherThread([&] {
+            handedOut = getClassObject_(&GatePageClassId, &factoryFromThread);
+            created = factory->createInstance(&pageFromThread);
+        });
+        QCOMPARE(handedOut, Result::WrongThread);
+        QCOMPARE(factoryFromThread, nullptr);
+        QCOMPARE(created, Result::WrongThread);
+        QCOMPARE(pageFromThread, nullptr);
+
+        Page* page = nullptr;
+        QCOMPARE(factory->createInstance(&page), Result::Ok); // the same factory, back on the right thread
+        factory->release();
+        page->release();
+        QCOMPARE(canUnloadNow_(), Result::MayUnload);
+    }
+
+    // A host may drop its last reference on any thread. The widget then goes on the application's thread, when
+    // that thread next handles its events, and the library stays in use until it has gone.
+    void aLastReleaseOnAnotherThreadDestroysTheWidgetOnTheApplicationsThread()
+    {
+        ClassFactory* factory = pageFactory();
+        Page* page = nullptr;
+        QCOMPARE(factory->createInstance(&page), Result::Ok);
+        factory->release();
+        QPointer<QWidget> widget = page->widget();
+        widget->show();
+        const QThread* destroyedOn = nullptr;
+        QObject::connect(widget, &QObject::destroyed, [&destroyedOn] { destroyedOn = QThread::currentThread(); });
+
+        onAnotherThread([page] { page->release(); });
+        QVERIFY(!widget.isNull());
+        QCOMPARE(canUnloadNow_(), Result::MayNotUnload);
+
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(widget.isNull());
+        QCOMPARE(destroyedOn, QThread::currentThread());
+        QCOMPARE(canUnloadNow_(), Result::MayUnload);
     }
 
     void theLibraryMayUnloadOnlyWhenNothingIsAlive()

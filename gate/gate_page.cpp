@@ -1,4 +1,4 @@
-#include "user_document1.h"
+#include "gate_page.h"
 
 #include "password_check.h"
 #include "support_site.h"
@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include <cmath>
 
@@ -30,7 +31,7 @@ QRect twipsRect(int left, int top, int width, int height)
 }
 
 // The grey box behind the notice.
-class ShapeBox : public QWidget
+class GreyBox : public QWidget
 {
 public:
     using QWidget::QWidget;
@@ -99,9 +100,9 @@ void showOkBox(QWidget* page, const QString& text)
 
 } // namespace
 
-UserDocument1::UserDocument1(QWidget* parent) : QWidget(parent)
+GatePage::GatePage(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("UserDocument1"));
+    setObjectName(QStringLiteral("GatePage"));
     setFixedSize(px(7590), px(7125));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
@@ -111,73 +112,93 @@ UserDocument1::UserDocument1(QWidget* parent) : QWidget(parent)
     pageFont.setPixelSize(12);
     setFont(pageFont);
 
-    Label1 = whiteLabel(QStringLiteral("Enter the password"), this);
-    Label1->setGeometry(twipsRect(720, 840, 1485, 180));
+    prompt_ = whiteLabel(QStringLiteral("Enter the password"), this);
+    prompt_->setGeometry(twipsRect(720, 840, 1485, 180));
 
-    Text1 = new QLineEdit(this);
-    Text1->setGeometry(twipsRect(840, 1200, 1935, 270));
+    passwordEdit_ = new QLineEdit(this);
+    passwordEdit_->setGeometry(twipsRect(840, 1200, 1935, 270));
 
-    Command1 = new ConfirmButton(QStringLiteral("confirmation"), this);
-    Command1->setGeometry(twipsRect(2880, 1200, 1335, 255));
+    confirmButton_ = new ConfirmButton(QStringLiteral("confirmation"), this);
+    confirmButton_->setGeometry(twipsRect(2880, 1200, 1335, 255));
 
-    Shape1 = new ShapeBox(this);
-    Shape1->setGeometry(twipsRect(600, 2040, 3735, 855));
+    noticeBox_ = new GreyBox(this);
+    noticeBox_->setGeometry(twipsRect(600, 2040, 3735, 855));
 
-    Label2 =
+    notice_ =
         whiteLabel(QStringLiteral("管理者用データ管理プログラムです。一般閲覧者は戻ってください。尚、当管理サイトへは"
                                   "パスワードが必要です。"),
                    this);
-    Label2->setWordWrap(true);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label2->setGeometry(twipsRect(840, 2160, 3210, 660));
+    notice_->setWordWrap(true);
+    notice_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    notice_->setGeometry(twipsRect(840, 2160, 3210, 660));
 
-    Text2 = new QPlainTextEdit(this);
-    Text2->setReadOnly(true);
-    Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text2->setGeometry(twipsRect(360, 3120, 6735, 3375));
+    noteArea_ = new QPlainTextEdit(this);
+    noteArea_->setReadOnly(true);
+    noteArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    noteArea_->setGeometry(twipsRect(360, 3120, 6735, 3375));
 
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Text2->setObjectName(QStringLiteral("Text2"));
+    prompt_->setObjectName(QStringLiteral("prompt_"));
+    passwordEdit_->setObjectName(QStringLiteral("passwordEdit_"));
+    confirmButton_->setObjectName(QStringLiteral("confirmButton_"));
+    noticeBox_->setObjectName(QStringLiteral("noticeBox_"));
+    notice_->setObjectName(QStringLiteral("notice_"));
+    noteArea_->setObjectName(QStringLiteral("noteArea_"));
 
-    Label2->raise();
-    fitFontToPlace(Label1);
-    fitFontToPlace(Label2);
-    setTabOrder(Text1, Command1);
-    setTabOrder(Command1, Text2);
+    notice_->raise();
+    fitFontToPlace(prompt_);
+    fitFontToPlace(notice_);
+    setTabOrder(passwordEdit_, confirmButton_);
+    setTabOrder(confirmButton_, noteArea_);
 
-    QObject::connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    QObject::connect(confirmButton_, &QPushButton::clicked, this, &GatePage::confirm);
 
     openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     showMessage = [this](const QString& text) { showOkBox(this, text); };
 }
 
-void UserDocument1::showEvent(QShowEvent* event)
+void GatePage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // A locked page has no box to focus; showing it again must not fail.
-    if (!Text1->isHidden())
-        Text1->setFocus();
+    if (!passwordEdit_->isHidden())
+        passwordEdit_->setFocus();
 }
 
-void UserDocument1::Command1_Click()
+void GatePage::confirm()
 {
-    if (isGatePassword(Text1->text())) {
+    // The boxes below wait in an event loop of their own, where a second press (an accessibility client's, a
+    // queued key) would start a check inside this one.
+    if (confirming_)
+        return;
+    // Hiding the controls keeps out only those who use the screen: an accessibility client still sees the hidden
+    // box and button and can fill and press them, and a host can call this directly.
+    if (isLocked())
+        return;
+    const QScopedValueRollback<bool> oneAtATime(confirming_, true);
+
+    switch (checkGatePassword(passwordEdit_->text())) {
+    case PasswordVerdict::Right:
         openUrl(supportPageUrl());
         return;
+    case PasswordVerdict::NotChecked:
+        // Not the visitor's fault: counting it would lock out the administrator on a machine short of memory.
+        showMessage(QStringLiteral("パスワードを確認できませんでした。しばらくしてからもう一度お試しください。"));
+        passwordEdit_->setFocus();
+        return;
+    case PasswordVerdict::Wrong:
+        break;
     }
     ++failureCount_;
-    if (failureCount_ >= 3) {
+    if (isLocked()) {
         showMessage(QStringLiteral("Sorry. Please leave from here."));
-        Text1->hide();
-        Command1->hide();
+        for (QWidget* control : {static_cast<QWidget*>(passwordEdit_), static_cast<QWidget*>(confirmButton_)}) {
+            control->setEnabled(false);
+            control->hide();
+        }
     }
     showMessage(QStringLiteral("incorrect"));
-    if (!Text1->isHidden())
-        Text1->setFocus();
+    if (!passwordEdit_->isHidden())
+        passwordEdit_->setFocus();
 }
 
 } // namespace wardpage
