@@ -416,7 +416,8 @@ void ClockWindow::startDrag(QWidget* handle)
         return;
     // No window manager to move us: follow the mouse ourselves until the button is released.
     manualDragHandle_ = handle;
-    manualDragOffset_ = QCursor::pos() - pos();
+    const auto* label = qobject_cast<FaceLabel*>(handle);
+    manualDragOffset_ = (label ? label->lastPressGlobal() : QCursor::pos()) - pos();
 }
 
 bool ClockWindow::eventFilter(QObject* watched, QEvent* event)

@@ -27,6 +27,10 @@ public:
         }
     }
 
+    // Where the last press was, in screen coordinates: a drag is anchored there, not wherever the pointer has got
+    // to by the time the press is handled.
+    QPoint lastPressGlobal() const { return lastPressGlobal_; }
+
 signals:
     void mouseDown(int button);
     void clicked();
@@ -35,6 +39,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override
     {
         event->accept();
+        lastPressGlobal_ = event->globalPosition().toPoint();
         emit mouseDown(buttonCode(event->button()));
     }
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -43,6 +48,9 @@ protected:
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             emit clicked();
     }
+
+private:
+    QPoint lastPressGlobal_;
 };
 
 } // namespace tidewisp
