@@ -159,10 +159,13 @@ private slots:
         const QString colourBefore = clock.model().settings().colourIndex;
         const QPoint positionBefore = window.pos();
         const auto pressed = static_cast<Qt::MouseButton>(button);
-        QCursor::setPos(window.mapToGlobal(QPoint(10, 10)));
+        const QPoint pressAt = target->mapToGlobal(middleOf(target));
+        // By the time a busy clock handles the press the pointer has already moved on: the drag must still follow
+        // the mouse from where the press was.
+        QCursor::setPos(pressAt + QPoint(5, 5));
         sendMouse(target, QEvent::MouseButtonPress, pressed, pressed);
         // The pointer moves on with the button held, as in a drag.
-        QCursor::setPos(window.mapToGlobal(QPoint(40, 30)));
+        QCursor::setPos(pressAt + QPoint(30, 20));
         sendMouse(target, QEvent::MouseMove, Qt::NoButton, pressed);
         sendMouse(target, QEvent::MouseButtonRelease, pressed, Qt::NoButton);
 
