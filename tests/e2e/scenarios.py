@@ -54,6 +54,9 @@ def start(args):
         check("_NET_WM_STATE_ABOVE" in window.net_wm_state(), f"the clock is not kept above: {window.net_wm_state()}")
         shot = wait_time_drawn(desk, clock, tw.shown_colour("2"))
         check(desk.active_window() == holder, f"the clock took the focus: {desk.active_window()}")
+        # Qt's own buttons and choosers speak Japanese in a session that is not: its translation is mapped in.
+        with open(f"/proc/{clock.proc.pid}/maps") as maps:
+            check("/qtbase_ja.qm" in maps.read(), "Qt's Japanese translation (qtbase_ja.qm) is not loaded")
 
         root = parse_colour(desk.root_colour)
         # Bare panel: the corner, left of the maker's name, and the gap above the colour button.
