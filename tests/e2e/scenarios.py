@@ -503,7 +503,7 @@ def open_panel_menu(desk, clock, icon):
 
 def about_window(desk, clock):
     found = [w for w in desk.search(name=tw.PROGRAM_TITLE, pid=clock.proc.pid)
-             if "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_types() and (w.info() or {}).get("width") == round(4635 / 15)]
+             if "_NET_WM_WINDOW_TYPE_UTILITY" in w.window_types() and (w.info() or {}).get("width") == round(4635 / 15)]
     return found[0] if found else None
 
 
