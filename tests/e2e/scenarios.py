@@ -579,6 +579,11 @@ def about_calendar(args):
 
         clock.click_face(tw.LABEL7_GREY, button=3)
         about = wait_until(lambda: about_window(desk, clock), 5, "the About window")
+        # A fixed tool window: the window manager offers neither maximising nor resizing it.
+        actions = wait_until(lambda: [a for a in [about.prop("_NET_WM_ALLOWED_ACTIONS")] if "_NET_WM_ACTION_" in a],
+                             5, "the About window's allowed actions")[0]
+        check("MAXIMIZE" not in actions and "_NET_WM_ACTION_RESIZE" not in actions,
+              f"the About window can be maximised or resized: {actions}")
         about.click(*about_point(about, 3900, 1740, 615, 255))  # 表示
         wait_until(lambda: recorded_urls(opened), 5, "the support page to be opened")
         check(recorded_urls(opened) == ["https://tidewisp.quillora.example/index.htm"],
