@@ -36,6 +36,11 @@ void AlarmWindow::showMessage(const QString& message, bool missedWhileAway)
         setWindowTitle(QStringLiteral(" 設定した日時が過ぎました..."));
 }
 
+void AlarmWindow::centreOn(const QRect& area)
+{
+    move(area.center() - rect().center());
+}
+
 void AlarmWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -22,6 +22,8 @@ public:
 
     // The message to show; missedWhileAway switches the caption to say the moment has passed.
     void showMessage(const QString& message, bool missedWhileAway);
+    // Places the window in the middle of the area (the screen the clock is on), for its next showing.
+    void centreOn(const QRect& area);
 
 protected:
     void showEvent(QShowEvent* event) override;

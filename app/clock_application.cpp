@@ -12,6 +12,9 @@
 #include "dialogs/settings_dialog.h"
 #include "platform/platform.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace tidewisp {
 
 namespace {
@@ -108,8 +111,23 @@ void ClockApplication::wireClockWindow()
 
 void ClockApplication::showAlarm(bool missedWhileAway)
 {
-    AlarmWindow* window = alarmWindow_.show();
+    // A window opened afresh goes where the user looks for the clock, on its screen, whatever the window manager
+    // would choose; one still open stays where the user has put it.
+    const bool opening = !alarmWindow_.isOpen();
+    AlarmWindow* window = alarmWindow_.make();
+    if (opening)
+        window->centreOn(clockScreenArea());
+    window->show();
     window->showMessage(model_.settings().alarmMessage, missedWhileAway);
+}
+
+QRect ClockApplication::clockScreenArea() const
+{
+    // The clock keeps its place while it is in the tray, so its screen is known then too.
+    const QScreen* screen = QGuiApplication::screenAt(clockWindow_->geometry().center());
+    if (!screen)
+        screen = clockWindow_->screen();
+    return screen ? screen->availableGeometry() : platform_.primaryScreenGeometry();
 }
 
 void ClockApplication::playSound(const QString& path)

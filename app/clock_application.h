@@ -54,6 +54,8 @@ private:
     void leaveTray();
     void playSound(const QString& path);
     void showAlarm(bool missedWhileAway);
+    // The free area of the screen that holds the clock window.
+    QRect clockScreenArea() const;
 
     Platform& platform_;
     SettingsStore store_;

@@ -1,6 +1,7 @@
 #include "app/clock_application.h"
 #include "clock/face_fonts.h"
 #include "platform/qt_platform.h"
+#include "ui/qt_japanese.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -99,6 +100,7 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("tidewisp"));
     QApplication::setQuitOnLastWindowClosed(false);
     tidewisp::registerFontSubstitutes();
+    tidewisp::installQtJapanese(app);
 
     tidewisp::QtPlatform platform;
     tidewisp::ClockApplication clock(platform);

@@ -138,10 +138,11 @@ Settings parseSettingsLines(const QStringList& rawLines)
         return has(lineNumber) && !line(lineNumber).isEmpty() ? line(lineNumber) : fallback;
     };
     const auto sizeOr = [&](int lineNumber, double fallback) {
+        // Half and quarter points (10.5, 21.75) are sizes the user chose; they are kept to the digits a save
+        // writes, so that what is loaded is what the next save puts back. Below a point no text can be read.
         const auto size = fontSizeFromText(line(lineNumber));
-        // Whole points, as the file keeps them; a size that rounds to 0 is no size and would not survive a save.
-        const double whole = size ? static_cast<double>(std::lround(*size)) : 0;
-        return whole > 0 ? whole : fallback;
+        const auto kept = size ? fontSizeFromText(fontSizeText(*size)) : std::nullopt;
+        return kept && *kept >= 1 ? *kept : fallback;
     };
     const auto fontFrom = [&](int nameLine, const QString& name, int sizeLine, double size, int styleLine,
                               BoldItalic style) {

@@ -87,7 +87,8 @@ QLineEdit* addressEdit(const QString& objectName, const QString& address, QWidge
 AboutWindow::AboutWindow(Platform& platform, QWidget* parent) : QWidget(parent), platform_(platform)
 {
     setWindowTitle(programTitle);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A small fixed tool window: a caption and a close box, nothing to maximise or minimise.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
     font.setPointSizeF(9);
     setFont(font);
@@ -114,6 +115,7 @@ AboutWindow::AboutWindow(Platform& platform, QWidget* parent) : QWidget(parent),
     buildClient(client);
 
     adjustSize();
+    setFixedSize(size());
     const QRect screen = platform_.primaryScreenGeometry();
     move(screen.center() - rect().center());
 }

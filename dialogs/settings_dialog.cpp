@@ -7,6 +7,7 @@
 #include "ui/dialog_layout.h"
 #include "ui/twips.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -77,7 +78,7 @@ void separator(QWidget* parent, int left, int top, int width, int height)
 {
     auto* line = new QFrame(parent);
     line->setFrameShape(width > height ? QFrame::HLine : QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
+    line->setFrameShadow(QFrame::Plain);
     line->setGeometry(twipsRect(left, top, width, height));
 }
 } // namespace
@@ -112,6 +113,8 @@ void SettingsDialog::buildControls()
     alarmDateEdit_->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     // The drop-down calendar speaks the language of the rest of the dialog, whatever the desktop's locale.
     alarmDateEdit_->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    // Weeks start on Sunday, as in the calendar window.
+    alarmDateEdit_->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
     placeAt(alarmDateEdit_, 960, 1320, 1635, 255);
 
     hourList_ = timeList(this, hourItems(), QStringLiteral("hourList_"));

@@ -1,6 +1,7 @@
 #include "platform/qt_platform.h"
 
 #include "clock/settings_location.h"
+#include "platform/font_chooser.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -8,7 +9,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
@@ -25,6 +28,27 @@
 #include <xcb/xcb.h>
 
 namespace tidewisp {
+
+namespace {
+// Room in a title bar beside the caption: the window's icon and its buttons, as common window managers draw them.
+constexpr int titleBarControlsWidth = 4 * 24;
+
+// Qt sizes a message box to its text; the window manager then draws the caption in its own, often bold, title
+// font between the icon and the buttons, and a long Japanese caption over a short text is cut short.
+void keepCaptionWhole(QMessageBox& box, const QString& caption)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    if (titleFont.pointSizeF() < box.font().pointSizeF())
+        titleFont.setPointSizeF(box.font().pointSizeF());
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(caption) + titleBarControlsWidth;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+} // namespace
 
 QtPlatform::QtPlatform()
 {
@@ -62,6 +86,8 @@ MessageAnswer QtPlatform::messageBox(const QString& text, const QString& caption
     }
     if (icon == MessageIcon::Exclamation)
         box.setIcon(QMessageBox::Warning);
+    // Last: setting the icon or the buttons lays the box out anew.
+    keepCaptionWhole(box, caption);
     const int pressed = box.exec();
     if (pressed == QMessageBox::Yes)
         return MessageAnswer::Yes;
@@ -169,16 +195,10 @@ QString QtPlatform::chooseOpenFile(const QString& title, const QString& filterLa
 
 std::optional<FontChoice> QtPlatform::chooseFont(const FontChoice& preset)
 {
-    QFont initial(preset.name);
-    if (preset.pointSize > 0)
-        initial.setPointSizeF(preset.pointSize);
-    initial.setBold(preset.bold);
-    initial.setItalic(preset.italic);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, nullptr, QString());
-    if (!ok)
+    FontChooser chooser(preset);
+    if (chooser.exec() != QDialog::Accepted)
         return std::nullopt;
-    return FontChoice{chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic()};
+    return chooser.choice();
 }
 
 QPoint QtPlatform::windowPosition(const QWidget& window) const

@@ -1,5 +1,6 @@
 #include "alarm/alarm_window.h"
 #include "clock/model_fixture.h"
+#include "support/visible_texts.h"
 #include "ui/single_window.h"
 #include "ui/twips.h"
 
@@ -63,6 +64,31 @@ private slots:
         QVERIFY(messageView && okButton);
         QCOMPARE(messageView->toPlainText(), QStringLiteral("wake up"));
         QCOMPARE(okButton->text(), QStringLiteral("O K"));
+    }
+
+    void itShowsItsTextsAtItsDesignSize()
+    {
+        ModelFixture f;
+        AlarmWindow window(f.model);
+        window.show();
+        QCOMPARE(
+            unlikeDesign(window, {QStringLiteral("caption: 　設定日時になりました。"), QStringLiteral("button: O K")}),
+            QString());
+        // The client area, whatever frame the window manager adds.
+        QCOMPARE(window.geometry().size(), QSize(px(4290), px(1890)));
+        QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("okButton_"))->geometry(),
+                 twipsRect(1380, 1440, 1455, 375));
+        QCOMPARE(window.findChild<QPlainTextEdit*>(QStringLiteral("messageView_"))->geometry(),
+                 twipsRect(60, 60, 4155, 1335));
+    }
+
+    void centredOnTheAreaItIsGiven()
+    {
+        ModelFixture f;
+        AlarmWindow window(f.model);
+        const QRect secondScreen(1920, 0, 1280, 1024);
+        window.centreOn(secondScreen);
+        QCOMPARE(window.geometry().center(), secondScreen.center());
     }
 
     void theCaptionSaysWhenTheMomentPassedUnseen_data()

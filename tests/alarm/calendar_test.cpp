@@ -1,5 +1,6 @@
 #include "alarm/calendar_window.h"
 #include "support/fake_platform.h"
+#include "support/visible_texts.h"
 #include "ui/single_window.h"
 #include "ui/twips.h"
 
@@ -38,6 +39,14 @@ class CalendarTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void showsOnlyItsCaptionAndStartsWeeksOnSunday()
+    {
+        CalendarFixture f;
+        CalendarWindow* window = f.slot.show();
+        QCOMPARE(unlikeDesign(*window, {QStringLiteral("caption: Tidewisp  カレンダー")}), QString());
+        QCOMPARE(f.calendar()->firstDayOfWeek(), Qt::Sunday);
+    }
+
     void opensOnTheStoredDateWithinItsRange()
     {
         CalendarFixture f;

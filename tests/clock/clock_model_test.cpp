@@ -1,6 +1,8 @@
 #include "alarm/countdown.h"
 #include "clock/model_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -367,6 +369,38 @@ private slots:
         QCOMPARE(f.platform.boxes[0].icon, MessageIcon::Exclamation);
         QVERIFY(!f.model.save(true));
         QCOMPARE(f.platform.boxes.size(), 1);
+    }
+
+    // With nothing saved before, the box must not promise that earlier settings are still there.
+    void aFailedSaveWithoutAnEarlierFilePromisesNone_data()
+    {
+        QTest::addColumn<QString>("inTheWay");
+        QTest::newRow("a folder in the file's place") << QStringLiteral("folder");
+        QTest::newRow("a file in the folder's place") << QStringLiteral("file");
+    }
+    void aFailedSaveWithoutAnEarlierFilePromisesNone()
+    {
+        QFETCH(QString, inTheWay);
+        FakePlatform platform;
+        QString path = platform.folder.filePath(QStringLiteral("position.www"));
+        if (inTheWay == QStringLiteral("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QFile blocker(platform.folder.filePath(QStringLiteral("config")));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            path = blocker.fileName() + QStringLiteral("/position.www");
+        }
+        const SettingsStore store(path);
+        ClockModel model(platform, store);
+        connect(&model, &ClockModel::messageRequested, &model,
+                [&platform](const UserMessage& message) { platform.show(message); });
+        model.load();
+        model.start();
+        platform.answerNext(MessageAnswer::Ok);
+        QVERIFY(!model.save());
+        QCOMPARE(platform.boxes.size(), 1);
+        QCOMPARE(platform.boxes[0].text,
+                 QStringLiteral("設定を保存できませんでした。\r保存先: ") + QDir::toNativeSeparators(path));
     }
 };
 

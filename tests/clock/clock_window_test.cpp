@@ -1,6 +1,7 @@
 #include "alarm/alarm_window.h"
 #include "clock/see_through.h"
 #include "clock_fixture.h"
+#include "support/visible_texts.h"
 #include "ui/twips.h"
 
 #include <QCheckBox>
@@ -30,6 +31,18 @@ QLabel* label(ClockFixture& clock, const char* name)
 QWidget* facePanel(ClockFixture& clock)
 {
     return clock.child<QWidget>(QStringLiteral("facePanel_"));
+}
+
+// How many pixels of the label's place on the panel are not the see-through key: the ink of its text.
+int inkOf(ClockFixture& clock, const char* name)
+{
+    QWidget* panel = facePanel(clock);
+    const QImage image = panel->grab(label(clock, name)->geometry()).toImage();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += image.pixelColor(x, y) != ClockWindow::keyColour() ? 1 : 0;
+    return ink;
 }
 
 // A press and release of the left button, as a click on a face button arrives.
@@ -239,6 +252,125 @@ private slots:
         QVERIFY(!count.italic());
         // A text that outgrows its place widens the label rather than being cut.
         QVERIFY(label(clock, "timeLabel_")->width() >= label(clock, "timeLabel_")->sizeHint().width());
+    }
+
+    void theFaceShowsItsTextsAndTips()
+    {
+        ClockFixture clock;
+        QVERIFY(clock.startWith(typicalSettingsLines()));
+        const QString colourTip = QStringLiteral("tip: 左：デザイン変更　右：バックグラウンドラン");
+        const QString settingsTip = QStringLiteral("tip: 左：設定  右：アプリ情報");
+        const QString square = QStringLiteral("label: ■");
+        QCOMPARE(unlikeDesign(clock.window(),
+                              {QStringLiteral("caption: Tidewisp"),
+                               // standard face
+                               QStringLiteral("label: 9:00:00"), QStringLiteral("label: 2024/05/01 Wed"),
+                               QStringLiteral("label: Quillora"), square, colourTip, square, settingsTip, square,
+                               QStringLiteral("tip: 終了"), QStringLiteral("tip: モード切替"),
+                               // alarm face
+                               QStringLiteral("label: non alarm"), QStringLiteral("label: Quillora"),
+                               QStringLiteral("label: 2024/05/01 Wed"), square, colourTip, square, settingsTip, square,
+                               QStringLiteral("tip: 終了"), QStringLiteral("tip: モード切替")}),
+                 QString());
+    }
+
+    void eachFaceHoldsItsControlsAtTheirPlaces_data()
+    {
+        // Places on the panel in twips. A label whose text outgrows its place grows away from its anchor: the time
+        // and the count spread from their centre, the date lines leftwards from their right edge.
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<QString>("anchor");
+        QTest::newRow("time") << "timeLabel_" << QRect(555, 105, 1305, 435) << "centre";
+        QTest::newRow("date") << "dateLabel_" << QRect(2280, 540, 570, 225) << "right";
+        QTest::newRow("maker") << "makerLabel_" << QRect(120, 600, 1380, 135) << "left";
+        QTest::newRow("colour") << "colourButton_" << QRect(2400, 120, 180, 180) << "fixed";
+        QTest::newRow("settings") << "settingsButton_" << QRect(2400, 360, 180, 180) << "fixed";
+        QTest::newRow("exit") << "exitButton_" << QRect(2640, 120, 180, 180) << "fixed";
+        QTest::newRow("to alarm face") << "toAlarmFaceBox_" << QRect(2640, 360, 135, 150) << "fixed";
+        QTest::newRow("count") << "countdownLabel_" << QRect(3780, 180, 765, 345) << "centre";
+        QTest::newRow("alarm target") << "alarmTargetLabel_" << QRect(2940, 615, 1380, 135) << "left";
+        QTest::newRow("alarm face date") << "alarmFaceDateLabel_" << QRect(5100, 555, 570, 225) << "right";
+        QTest::newRow("alarm face colour") << "alarmFaceColourButton_" << QRect(5220, 135, 180, 180) << "fixed";
+        QTest::newRow("alarm face settings") << "alarmFaceSettingsButton_" << QRect(5220, 375, 180, 180) << "fixed";
+        QTest::newRow("alarm face exit") << "alarmFaceExitButton_" << QRect(5460, 135, 180, 180) << "fixed";
+        QTest::newRow("to clock face") << "toClockFaceBox_" << QRect(5460, 375, 135, 150) << "fixed";
+    }
+    void eachFaceHoldsItsControlsAtTheirPlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        QFETCH(QString, anchor);
+        ClockFixture clock;
+        QVERIFY(clock.startWith(typicalSettingsLines()));
+        // The alarm face measures its labels when it comes into view.
+        clock.model().showAlarmFace();
+        const QWidget* control = clock.child<QWidget>(name);
+        QVERIFY(control);
+        QCOMPARE(control->parentWidget(), facePanel(clock));
+        const QRect design = twipsRect(place.x(), place.y(), place.width(), place.height());
+        const QRect actual = control->geometry();
+        QCOMPARE(actual.top(), design.top());
+        if (anchor == QStringLiteral("fixed"))
+            QCOMPARE(actual, design);
+        else if (anchor == QStringLiteral("left"))
+            QCOMPARE(actual.left(), design.left());
+        else if (anchor == QStringLiteral("right"))
+            QCOMPARE(actual.right(), design.right() - 1);
+        else
+            QVERIFY(qAbs(actual.center().x() - design.center().x()) <= 1);
+        QVERIFY(actual.width() >= design.width());
+    }
+
+    void theDateLinesAreWhiteOnBlack()
+    {
+        ClockFixture clock;
+        QVERIFY(clock.startWith(typicalSettingsLines()));
+        for (const char* name : {"dateLabel_", "alarmFaceDateLabel_"}) {
+            const QImage image = label(clock, name)->grab().toImage();
+            QCOMPARE(image.pixelColor(0, 0), QColor(Qt::black));
+            int white = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    white += image.pixelColor(x, y) == QColor(Qt::white) ? 1 : 0;
+            QVERIFY2(white > 0, name);
+        }
+    }
+
+    // The fonts the file holds are on both labels from the first second on.
+    void theSavedFontsAreOnTheFaceAtStartUp()
+    {
+        ClockFixture clock;
+        QStringList lines = typicalSettingsLines();
+        lines[14] = QStringLiteral("DejaVu Serif");
+        lines[15] = QStringLiteral("DejaVu Sans Mono");
+        lines[16] = QStringLiteral("20");
+        lines[17] = QStringLiteral("10.5");
+        lines[18] = QStringLiteral("斜体");
+        lines[19] = QStringLiteral("太字");
+        QVERIFY(clock.startWith(lines));
+        const QFont time = label(clock, "timeLabel_")->font();
+        QCOMPARE(time.family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(time.pointSizeF(), 20.0);
+        QVERIFY(time.italic() && !time.bold());
+        const QFont count = label(clock, "countdownLabel_")->font();
+        QCOMPARE(count.family(), QStringLiteral("DejaVu Sans Mono"));
+        QCOMPARE(count.pointSizeF(), 10.5);
+        QVERIFY(count.bold() && !count.italic());
+    }
+
+    // The Japanese gothic has no bold face of its own: the clock draws it bold all the same.
+    void boldShowsInAFamilyWithoutABoldFace()
+    {
+        ClockFixture clock;
+        QVERIFY(clock.startWith(typicalSettingsLines()));
+        const FaceFont countdown = clock.model().settings().countdownFont;
+        clock.model().applyFonts(FaceFont{QStringLiteral("IPAPGothic"), 18, {false, false}}, countdown);
+        const int regular = inkOf(clock, "timeLabel_");
+        clock.model().applyFonts(FaceFont{QStringLiteral("IPAPGothic"), 18, {true, false}}, countdown);
+        const int bold = inkOf(clock, "timeLabel_");
+        QVERIFY2(regular > 0, "the time drew nothing");
+        QVERIFY2(bold > regular * 11 / 10, qPrintable(QStringLiteral("bold %1, regular %2").arg(bold).arg(regular)));
     }
 
     void theKeyColourIsCutOutAndTheTextsStay()

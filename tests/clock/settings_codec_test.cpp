@@ -7,6 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace tidewisp;
 
 namespace {
@@ -40,6 +45,23 @@ QByteArray crlf(const QStringList& lines)
     for (const QString& line : lines)
         bytes += line.toUtf8() + "\r\n";
     return bytes;
+}
+
+// The exit status of `work` run in a child process that file permissions bind, as they bind a user; the tests may
+// run as root, whom they do not.
+int asOrdinaryUser(const std::function<int()>& work)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        constexpr uid_t nobody = 65534;
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(100);
+        _exit(work());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The settings as the file's words would name them, so that one table can check fields of any type.
@@ -117,16 +139,22 @@ private slots:
         QTest::newRow("size with leading zero") << 17 << "018"
                                                 << "clockFontSize"
                                                 << "18";
-        QTest::newRow("fractional size rounds") << 17 << "10.6"
-                                                << "clockFontSize"
-                                                << "11";
+        QTest::newRow("half-point size") << 17 << "10.5"
+                                         << "clockFontSize"
+                                         << "10.5";
+        QTest::newRow("quarter-point size") << 18 << "21.75"
+                                            << "countdownFontSize"
+                                            << "21.75";
+        QTest::newRow("size kept to the digits a save writes") << 17 << "10.1234567"
+                                                               << "clockFontSize"
+                                                               << "10.1235";
         QTest::newRow("unreadable size takes default") << 18 << "big"
                                                        << "countdownFontSize"
                                                        << "12";
         QTest::newRow("size beyond 255 takes default") << 17 << "300"
                                                        << "clockFontSize"
                                                        << "18";
-        QTest::newRow("size rounding to 0 takes default") << 17 << ".4"
+        QTest::newRow("size below a point takes default") << 17 << ".4"
                                                           << "clockFontSize"
                                                           << "18";
         QTest::newRow("damaged mode word") << 4 << "Unnormal"
@@ -162,6 +190,19 @@ private slots:
         const QHash<QString, QString> fields = fieldTexts(parseSettingsLines(lines));
         QVERIFY(fields.contains(field));
         QCOMPARE(fields.value(field), expected);
+    }
+
+    // The chooser offers half and quarter points; whole sizes keep their plain digits.
+    void fractionalSizesComeBackFromASaveByteForByte()
+    {
+        QStringList lines = exampleLines();
+        lines[16] = QStringLiteral("10.5");
+        lines[17] = QStringLiteral("21.75");
+        const QByteArray file = crlf(lines);
+        const Settings s = parseSettingsFile(file);
+        QCOMPARE(s.clockFont.pointSize, 10.5);
+        QCOMPARE(s.countdownFont.pointSize, 21.75);
+        QCOMPARE(encodeSettingsFile(settingsFileLines(s, QPoint(9630, 2235))), file);
     }
 
     // A style word the clock does not know (from another program's file, or a later version) was always written
@@ -286,6 +327,44 @@ private slots:
         QCOMPARE(loaded.alarmMessage, QStringLiteral("again"));
         QCOMPARE(loaded.leftTwips, -60);
         QCOMPARE(loaded.topTwips, 0);
+    }
+
+    void aReadOnlyProgramFolderStillTakesTheSettingsFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.filePath(QStringLiteral("program"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/position.www");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(crlf(exampleLines()));
+        file.close();
+        const auto all = [](QFileDevice::Permissions p) {
+            const int owner = static_cast<int>(p);
+            return QFileDevice::Permissions::fromInt(owner | owner >> 4 | owner >> 8 | owner >> 12);
+        };
+        QVERIFY(QFile::setPermissions(dir.path(),
+                                      all(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)));
+        QVERIFY(QFile::setPermissions(path, all(QFileDevice::ReadOwner | QFileDevice::WriteOwner)));
+        QVERIFY(QFile::setPermissions(folder, all(QFileDevice::ReadOwner | QFileDevice::ExeOwner)));
+
+        const int status = asOrdinaryUser([&] {
+            if (QFile probe(folder + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly))
+                return 2;
+            const SettingsStore store(path);
+            Settings s = store.load();
+            s.alarmMessage = QStringLiteral("kept");
+            const SaveOutcome outcome = store.save(s, QPoint(9630, 2235));
+            if (!outcome.saved || !outcome.hadPrevious)
+                return 3;
+            return store.load().alarmMessage == QStringLiteral("kept") ? 0 : 4;
+        });
+        QFile::setPermissions(folder, QFile::permissions(dir.path()));
+        if (status == 2)
+            QSKIP("this process may add files to a read-only folder");
+        QCOMPARE(status, 0);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("position.www")});
     }
 
     void theStoreFallsBackWhenTheFileCannotBeRead()

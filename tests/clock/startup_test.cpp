@@ -2,12 +2,14 @@
 #include "clock/clock_text.h"
 #include "clock/startup_window.h"
 #include "clock_fixture.h"
+#include "support/visible_texts.h"
 #include "ui/twips.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 
 using namespace tidewisp;
@@ -124,6 +126,36 @@ private slots:
         QCOMPARE(textOf(clock, "timeLabel_"), QStringLiteral("Passed..."));
         clock.advance(1);
         QCOMPARE(textOf(clock, "timeLabel_"), QStringLiteral("Passed..."));
+    }
+
+    // The alarm window comes up in the middle of the screen the clock is on, not wherever the desktop puts it.
+    void theAlarmWindowOpensCentredOnTheClocksScreen()
+    {
+        ClockFixture clock;
+        clock.fake.setNow(QDateTime(QDate(2024, 5, 1), QTime(9, 59, 59)));
+        QVERIFY(clock.startWith(alarmSettingsLines(QStringLiteral("2024/05/01"), QStringLiteral("10"),
+                                                   QStringLiteral("00"), QStringLiteral("00"))));
+        clock.advance(1);
+        AlarmWindow* alarm = clock.app->alarmWindow().get();
+        QVERIFY(alarm && alarm->isVisible());
+        const QScreen* screen = QGuiApplication::screenAt(clock.window().geometry().center());
+        QVERIFY(screen);
+        const QPoint centre = screen->availableGeometry().center();
+        // To within the window frame, which the window manager adds around the window it was given.
+        const QPoint at = alarm->geometry().center();
+        QVERIFY2(
+            qAbs(at.x() - centre.x()) <= 4 && qAbs(at.y() - centre.y()) <= 4,
+            qPrintable(
+                QStringLiteral("centred at %1,%2, not %3,%4").arg(at.x()).arg(at.y()).arg(centre.x()).arg(centre.y())));
+    }
+
+    void theProgressWindowSaysWhatItDoes()
+    {
+        StartupWindow window;
+        QCOMPARE(
+            unlikeDesign(window, {QStringLiteral("caption: バックグラウンド化処理中...　しばらくお待ちください。")}),
+            QString());
+        QCOMPARE(window.size(), QSize(px(4905), px(315)));
     }
 
     void aSecondInstanceSaysSoAndEndsWithoutTouchingTheFile()

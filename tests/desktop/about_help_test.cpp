@@ -1,6 +1,7 @@
 #include "desktop/about_window.h"
 #include "desktop/help_launcher.h"
 #include "support/fake_platform.h"
+#include "support/visible_texts.h"
 #include "ui/single_window.h"
 #include "ui/twips.h"
 
@@ -78,6 +79,26 @@ private slots:
         // No caption is cut off by its place.
         for (const QLabel* label : about->findChildren<QLabel*>())
             QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+    }
+
+    void theAboutWindowShowsItsTextsInAFixedToolWindow()
+    {
+        AboutFixture f;
+        AboutWindow* about = f.slot.show();
+        QCOMPARE(
+            unlikeDesign(*about, {QStringLiteral("caption: Tidewisp"), QStringLiteral("label:  Tidewisp "),
+                                  QStringLiteral("label:   Version  3 .12 .4000 .0000"),
+                                  QStringLiteral("label: Quillora"), QStringLiteral("label: サポートWebサイト"),
+                                  QStringLiteral("button: 表示"), QStringLiteral("label: サポートメールアドレス"),
+                                  QStringLiteral("button: 送信"), QStringLiteral("button: O K"),
+                                  QStringLiteral("menu: ヘルプ"), QStringLiteral("menu entry: ヘルプドキュメント")}),
+            QString());
+        // A tool window with a caption and a close box only; it cannot be resized.
+        QCOMPARE(about->windowType(), Qt::Tool);
+        QVERIFY(!about->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!about->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(about->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QCOMPARE(about->minimumSize(), about->maximumSize());
     }
 
     void theSupportButtonsOpenOurAddressesAndReportIt_data()

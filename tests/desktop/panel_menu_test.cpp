@@ -1,6 +1,7 @@
 #include "desktop/menu_entry.h"
 #include "desktop/panel_menu.h"
 #include "support/fake_platform.h"
+#include "support/visible_texts.h"
 #include "ui/single_window.h"
 #include "ui/twips.h"
 
@@ -290,6 +291,36 @@ private slots:
         QVERIFY(!f.entry(QStringLiteral("settingsEntry_"))->isChecked());
         QVERIFY(f.autoCloseTimer()->isActive());
         QCOMPARE(f.autoCloseTimer()->interval(), 9000);
+    }
+
+    // Through the window system's own activation change, as when the user clicks elsewhere on the desktop.
+    void anotherWindowTakingTheActivationClosesIt()
+    {
+        MenuFixture f;
+        f.recordChoices();
+        f.menu()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.menu()));
+        // The keyboard starts on the first entry.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.entry(QStringLiteral("showClockEntry_"))));
+
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(f.closed());
+        QVERIFY(f.choices.isEmpty());
+        QVERIFY(f.fake.boxes.isEmpty());
+    }
+
+    void itShowsItsTexts()
+    {
+        MenuFixture f;
+        QCOMPARE(
+            unlikeDesign(*f.menu(), {QStringLiteral("caption: Tidewisp"), QStringLiteral("label: Tidewisp"),
+                                     QStringLiteral("button: パネル表示"), QStringLiteral("button: 詳細設定"),
+                                     QStringLiteral("button: アプリ情報"), QStringLiteral("button: ヘルプドキュメント"),
+                                     QStringLiteral("button: 閉じる")}),
+            QString());
     }
 
     void aFocusMoveToItsOwnPopupKeepsTheMenu()

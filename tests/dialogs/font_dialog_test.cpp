@@ -1,5 +1,6 @@
 #include "clock/model_fixture.h"
 #include "dialogs/font_dialog.h"
+#include "support/visible_texts.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -209,6 +210,48 @@ private slots:
 
         click(dialog, "applyButton_");
         QCOMPARE(fixture.model.settings().clockFont, (FaceFont{QStringLiteral("Liberation Serif"), 20, {true, false}}));
+    }
+
+    void theWindowShowsEveryTextAsDesigned()
+    {
+        ModelFixture fixture;
+        fixture.start(ownFontLines());
+        const FontDialog dialog(fixture.model, fixture.platform);
+        QCOMPARE(
+            unlikeDesign(
+                dialog,
+                {QStringLiteral("caption: フォント設定"), QStringLiteral("label: 標準時計のフォント"),
+                 QStringLiteral("button: ..."), QStringLiteral("label: サイズ"), QStringLiteral("label: スタイル"),
+                 QStringLiteral("label: 残り日数のフォント"), QStringLiteral("button: ..."),
+                 QStringLiteral("label: サイズ"), QStringLiteral("label: スタイル"),
+                 QStringLiteral("label: 　設定後は、「適用」をクリックして「閉じる」で終了してください。設定"
+                                "せずに終了したい場合は、「閉じる」をクリックしてください。"),
+                 QStringLiteral("button: 適用"), QStringLiteral("button: 閉じる"), QStringLiteral("button: 初期値")}),
+            QString());
+    }
+
+    // The user's font, chosen again without a change, comes back as it was written, substitute name and all.
+    void anUnchangedChoiceKeepsNameSizeAndStyle()
+    {
+        ModelFixture fixture;
+        QStringList lines = ownFontLines();
+        lines[14] = gothic;
+        lines[16] = QStringLiteral("18");
+        lines[18] = QStringLiteral("太字");
+        fixture.start(lines);
+        FontDialog dialog(fixture.model, fixture.platform);
+        const FontChoice preset{gothic, 18, true, false};
+        fixture.platform.chosenFonts.push_back(preset);
+        click(dialog, "chooseClockFontButton_");
+        QCOMPARE(fixture.platform.fontChooserPresets, QList<FontChoice>{preset});
+        QCOMPARE(boxesOf(dialog).mid(0, 3), (QStringList{gothic, QStringLiteral("18"), QStringLiteral("太字")}));
+
+        // Half points are chosen and kept as such.
+        fixture.platform.chosenFonts.push_back(FontChoice{gothic, 10.5, true, false});
+        click(dialog, "chooseClockFontButton_");
+        QCOMPARE(boxesOf(dialog).value(1), QStringLiteral("10.5"));
+        click(dialog, "applyButton_");
+        QCOMPARE(fixture.model.settings().clockFont, (FaceFont{gothic, 10.5, {true, false}}));
     }
 };
 

@@ -1,7 +1,9 @@
 #include "clock/model_fixture.h"
 #include "clock/settings_codec.h"
 #include "dialogs/settings_dialog.h"
+#include "support/visible_texts.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -540,6 +542,106 @@ private slots:
         QCOMPARE(c.minute->count(), 60);
         QCOMPARE(c.second->itemText(5), QStringLiteral("05"));
         QVERIFY(!c.hour->isEditable());
+    }
+
+    void theWindowShowsEveryTextAsDesigned()
+    {
+        ModelFixture fixture;
+        fixture.start(typicalLines());
+        SettingsDialog dialog(fixture.model, fixture.platform);
+        QCOMPARE(
+            unlikeDesign(
+                dialog, {QStringLiteral("caption: 設定 & アプリ情報"),
+                         QStringLiteral("label: Tidewisp"),
+                         QStringLiteral("label: モード切替"),
+                         QStringLiteral("button: 標準時計モード"),
+                         QStringLiteral("button: アラームモード"),
+                         QStringLiteral("label: 時"),
+                         QStringLiteral("label: 分"),
+                         QStringLiteral("label: 秒"),
+                         QStringLiteral("label: 時報設定"),
+                         QStringLiteral("button: 時報設定　（00＆30）"),
+                         QStringLiteral("label: 時報音"),
+                         QStringLiteral("button: ..."),
+                         QStringLiteral("button: 再生"),
+                         QStringLiteral("button: フォント設定"),
+                         QStringLiteral("button: O K"),
+                         QStringLiteral("label: アラーム設定"),
+                         QStringLiteral("label: Quillora"),
+                         QStringLiteral("label: サウンド設定(設定日時になった時再生します)"),
+                         QStringLiteral("label: Waveファイル選択"),
+                         QStringLiteral("button: ..."),
+                         QStringLiteral("button: 再生"),
+                         QStringLiteral("label: 設定日時になった時に表示するメッセージ"),
+                         QStringLiteral(
+                             "label: 　標準時計モードとアラームモードに切り替えることができます。アラームモードの場合、"
+                             "現在の時点から指定した日時まであとどのくらいの時間があるかを表示します。"),
+                         QStringLiteral("button: 現在日時をアラーム設定する"),
+                         QStringLiteral(
+                             "tip: 数分・数時間後のアラーム設定の場合は、このボタンで現在の日時を取得すると容易に日時"
+                             "変更が可能です。")}),
+            QString());
+        // Three plain lines part the areas.
+        QList<const QFrame*> lines;
+        for (const QFrame* frame : dialog.findChildren<QFrame*>()) {
+            if (frame->frameShape() == QFrame::HLine || frame->frameShape() == QFrame::VLine)
+                lines << frame;
+        }
+        QCOMPARE(lines.size(), 3);
+        for (const QFrame* line : lines)
+            QCOMPARE(line->frameShadow(), QFrame::Plain);
+        // The picker's calendar starts its weeks on Sunday, as the calendar window does.
+        QCOMPARE(Controls(dialog).date->calendarWidget()->firstDayOfWeek(), Qt::Sunday);
+    }
+
+    // The chime and both sounds go from the file into the dialog and back out through OK, in either mode.
+    void theSoundsAndTheChimeGoThroughTheDialog_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("chimeWord");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("clock mode, yes") << "normal"
+                                         << "yes" << true;
+        QTest::newRow("clock mode, no") << "normal"
+                                        << "no" << false;
+        QTest::newRow("alarm mode, Yes is no yes") << "unnormal"
+                                                   << "Yes" << false;
+        QTest::newRow("alarm mode, empty") << "unnormal"
+                                           << "" << false;
+    }
+    void theSoundsAndTheChimeGoThroughTheDialog()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, chimeWord);
+        QFETCH(bool, ticked);
+        ModelFixture fixture;
+        QStringList lines =
+            alarmLines(QStringLiteral("2024/05/02"), QStringLiteral("8"), QStringLiteral("05"), QStringLiteral("07"));
+        lines[3] = mode;
+        lines[11] = QStringLiteral("/sounds/alarm.wav");
+        lines[12] = chimeWord;
+        lines[13] = QStringLiteral("/sounds/chime.wav");
+        fixture.start(lines);
+        SettingsDialog dialog(fixture.model, fixture.platform);
+        dialog.show();
+        const Controls c(dialog);
+        QCOMPARE(c.alarmSound->text(), QStringLiteral("/sounds/alarm.wav"));
+        QCOMPARE(c.chimeSound->text(), QStringLiteral("/sounds/chime.wav"));
+        QCOMPARE(c.chime->isChecked(), ticked);
+
+        c.alarmSound->setText(QStringLiteral("/sounds/new alarm.wav"));
+        c.chimeSound->setText(QStringLiteral("/sounds/new chime.wav"));
+        c.chime->setChecked(!ticked);
+        c.ok->click();
+        QVERIFY(fixture.platform.boxes.isEmpty());
+        const Settings& settings = fixture.model.settings();
+        QCOMPARE(settings.alarmSound, QStringLiteral("/sounds/new alarm.wav"));
+        QCOMPARE(settings.chimeSound, QStringLiteral("/sounds/new chime.wav"));
+        QCOMPARE(settings.chimeEnabled, !ticked);
+        QCOMPARE(savedLines(fixture.platform).mid(11, 3),
+                 (QStringList{QStringLiteral("/sounds/new alarm.wav"),
+                              !ticked ? QStringLiteral("yes") : QStringLiteral("no"),
+                              QStringLiteral("/sounds/new chime.wav")}));
     }
 };
 

@@ -54,6 +54,9 @@ def start(args):
         check("_NET_WM_STATE_ABOVE" in window.net_wm_state(), f"the clock is not kept above: {window.net_wm_state()}")
         shot = wait_time_drawn(desk, clock, tw.shown_colour("2"))
         check(desk.active_window() == holder, f"the clock took the focus: {desk.active_window()}")
+        # Qt's own buttons and choosers speak Japanese in a session that is not: its translation is mapped in.
+        with open(f"/proc/{clock.proc.pid}/maps") as maps:
+            check("/qtbase_ja.qm" in maps.read(), "Qt's Japanese translation (qtbase_ja.qm) is not loaded")
 
         root = parse_colour(desk.root_colour)
         # Bare panel: the corner, left of the maker's name, and the gap above the colour button.
@@ -500,7 +503,7 @@ def open_panel_menu(desk, clock, icon):
 
 def about_window(desk, clock):
     found = [w for w in desk.search(name=tw.PROGRAM_TITLE, pid=clock.proc.pid)
-             if "_NET_WM_WINDOW_TYPE_DIALOG" in w.window_types() and (w.info() or {}).get("width") == round(4635 / 15)]
+             if "_NET_WM_WINDOW_TYPE_UTILITY" in w.window_types() and (w.info() or {}).get("width") == round(4635 / 15)]
     return found[0] if found else None
 
 
@@ -576,6 +579,11 @@ def about_calendar(args):
 
         clock.click_face(tw.LABEL7_GREY, button=3)
         about = wait_until(lambda: about_window(desk, clock), 5, "the About window")
+        # A fixed tool window: the window manager offers neither maximising nor resizing it.
+        actions = wait_until(lambda: [a for a in [about.prop("_NET_WM_ALLOWED_ACTIONS")] if "_NET_WM_ACTION_" in a],
+                             5, "the About window's allowed actions")[0]
+        check("MAXIMIZE" not in actions and "_NET_WM_ACTION_RESIZE" not in actions,
+              f"the About window can be maximised or resized: {actions}")
         about.click(*about_point(about, 3900, 1740, 615, 255))  # 表示
         wait_until(lambda: recorded_urls(opened), 5, "the support page to be opened")
         check(recorded_urls(opened) == ["https://tidewisp.quillora.example/index.htm"],

@@ -24,7 +24,7 @@ fail() {
 [[ $(dpkg-deb -f "$deb" Version) == "$project_version" ]] || fail "package version: $(dpkg-deb -f "$deb" Version)"
 # Dependencies come from the libraries the binaries link, plus the run-time plugins dpkg-shlibdeps cannot see.
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins fonts-ipafont-gothic; do
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins fonts-ipafont-gothic qt6-translations-l10n; do
   [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 

@@ -1,0 +1,182 @@
+#include "platform/font_chooser.h"
+#include "platform/qt_platform.h"
+#include "ui/qt_japanese.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace tidewisp;
+
+Q_DECLARE_METATYPE(tidewisp::FontChoice)
+
+namespace {
+// Runs `look` on the modal window a call opens, then closes that window with `close`.
+void whileModal(const std::function<void(QWidget&)>& look, const std::function<void(QWidget&)>& close)
+{
+    QTimer::singleShot(0, qApp, [look, close] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            qFatal("no modal window came up");
+        look(*modal);
+        close(*modal);
+    });
+}
+
+QStringList listTexts(const QListWidget* list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+template <class T> T* child(const QWidget& window, const char* name)
+{
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no %s", name);
+    return found;
+}
+} // namespace
+
+class QtPlatformTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(installQtJapanese(*qApp)); }
+
+    // Qt's own texts come in Japanese; a long caption over a short text is not cut in the title bar.
+    void aMessageBoxSpeaksJapaneseAndKeepsItsCaptionWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<QStringList>("buttonTexts");
+        QTest::newRow("exit question") << QStringLiteral("終了してもよろしいですか？") << QStringLiteral("終了確認")
+                                       << int(MessageButtons::YesNo)
+                                       << QStringList{QStringLiteral("いいえ(&N)"), QStringLiteral("はい(&Y)")};
+        QTest::newRow("second instance") << QStringLiteral("すでに起動しています。\r重複起動はできません。")
+                                         << QStringLiteral("重複起動防止シークエンス") << int(MessageButtons::Ok)
+                                         << QStringList{QStringLiteral("OK")};
+        QTest::newRow("short text, long caption")
+            << QStringLiteral("済") << QStringLiteral("再設定してください。再設定してください。")
+            << int(MessageButtons::Ok) << QStringList{QStringLiteral("OK")};
+    }
+    void aMessageBoxSpeaksJapaneseAndKeepsItsCaptionWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        QFETCH(int, buttons);
+        QFETCH(QStringList, buttonTexts);
+        QtPlatform platform;
+        QStringList shownButtons;
+        int width = 0;
+        int captionWidth = 0;
+        whileModal(
+            [&](QWidget& box) {
+                for (const QAbstractButton* button : box.findChildren<QAbstractButton*>())
+                    shownButtons << button->text();
+                width = box.width();
+                QFont bold = box.font();
+                bold.setBold(true);
+                captionWidth = QFontMetrics(bold).horizontalAdvance(caption);
+            },
+            [](QWidget& box) { static_cast<QMessageBox&>(box).done(QMessageBox::No); });
+        platform.messageBox(text, caption, static_cast<MessageButtons>(buttons), MessageIcon::Exclamation);
+        shownButtons.sort();
+        buttonTexts.sort();
+        QCOMPARE(shownButtons, buttonTexts);
+        // The caption in a bold title font, and beside it the window's icon and at least two title-bar buttons.
+        QVERIFY2(width >= captionWidth + 3 * 20, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(captionWidth)));
+    }
+
+    // The font the user has comes back unchanged from a chooser left as it opened, even one whose name only
+    // resolves through a substitute.
+    void anUntouchedChooserGivesBackThePreset_data()
+    {
+        QTest::addColumn<FontChoice>("preset");
+        QTest::newRow("clock default") << FontChoice{QStringLiteral("ＭＳ Ｐゴシック"), 18, true, false};
+        QTest::newRow("countdown default") << FontChoice{QStringLiteral("Arial Black"), 12, false, false};
+        QTest::newRow("half points, bold italic") << FontChoice{QStringLiteral("DejaVu Serif"), 10.5, true, true};
+        QTest::newRow("quarter points, italic") << FontChoice{QStringLiteral("IPAPGothic"), 21.75, false, true};
+    }
+    void anUntouchedChooserGivesBackThePreset()
+    {
+        QFETCH(FontChoice, preset);
+        const FontChooser chooser(preset);
+        QCOMPARE(chooser.choice(), preset);
+        const auto* families = child<QListWidget>(chooser, "familyList_");
+        QVERIFY(families->currentItem());
+        QCOMPARE(families->currentItem()->text(), preset.name);
+        QCOMPARE(child<QLineEdit>(chooser, "familyEdit_")->text(), preset.name);
+    }
+
+    void theChooserOffersFourStylesHalfPointsAndNoEffects()
+    {
+        // A Japanese gothic without a bold face of its own still offers every style.
+        FontChooser chooser(FontChoice{QStringLiteral("IPAPGothic"), 18, false, false});
+        chooser.show();
+        auto* styles = child<QListWidget>(chooser, "styleList_");
+        QCOMPARE(listTexts(styles), (QStringList{QStringLiteral("標準"), QStringLiteral("斜体"), QStringLiteral("太字"),
+                                                 QStringLiteral("太字・斜体")}));
+        auto* sizes = child<QListWidget>(chooser, "sizeList_");
+        QVERIFY(listTexts(sizes).contains(QStringLiteral("10.5")));
+        QVERIFY(listTexts(sizes).contains(QStringLiteral("21.75")));
+        QVERIFY(chooser.findChildren<QCheckBox*>().isEmpty());
+
+        styles->setCurrentRow(2);
+        sizes->setCurrentItem(sizes->findItems(QStringLiteral("10.5"), Qt::MatchExactly).value(0));
+        QCOMPARE(chooser.choice(), (FontChoice{QStringLiteral("IPAPGothic"), 10.5, true, false}));
+        const QFont sample = child<QLabel>(chooser, "sample_")->font();
+        QVERIFY(sample.bold());
+        QCOMPARE(sample.pointSizeF(), 10.5);
+
+        // A size typed by hand, and another family from the list.
+        auto* sizeEdit = child<QLineEdit>(chooser, "sizeEdit_");
+        sizeEdit->clear();
+        QTest::keyClicks(sizeEdit, QStringLiteral("13.25"));
+        auto* families = child<QListWidget>(chooser, "familyList_");
+        families->setCurrentItem(families->findItems(QStringLiteral("DejaVu Sans"), Qt::MatchExactly).value(0));
+        QCOMPARE(chooser.choice(), (FontChoice{QStringLiteral("DejaVu Sans"), 13.25, true, false}));
+    }
+
+    void theChooserSpeaksJapanese()
+    {
+        const FontChooser chooser(FontChoice{QStringLiteral("DejaVu Sans"), 12, false, false});
+        QCOMPARE(chooser.windowTitle(), QStringLiteral("フォント"));
+        QStringList texts;
+        for (const QLabel* label : chooser.findChildren<QLabel*>()) {
+            if (label->objectName() != QStringLiteral("sample_"))
+                texts << label->text();
+        }
+        for (const QAbstractButton* button : chooser.findChildren<QAbstractButton*>())
+            texts << button->text();
+        texts.sort();
+        QStringList expected{QStringLiteral("フォント名(&F):"), QStringLiteral("スタイル(&Y):"),
+                             QStringLiteral("サイズ(&S):"), QStringLiteral("OK"), QStringLiteral("キャンセル")};
+        expected.sort();
+        QCOMPARE(texts, expected);
+    }
+
+    void aCancelledChooserGivesNothing()
+    {
+        QtPlatform platform;
+        whileModal([](QWidget&) {}, [](QWidget& chooser) { child<QPushButton>(chooser, "cancelButton_")->click(); });
+        QCOMPARE(platform.chooseFont(FontChoice{QStringLiteral("Arial Black"), 12, false, false}), std::nullopt);
+        const FontChoice preset{QStringLiteral("ＭＳ Ｐゴシック"), 18, true, false};
+        whileModal([](QWidget&) {}, [](QWidget& chooser) { child<QPushButton>(chooser, "okButton_")->click(); });
+        QCOMPARE(platform.chooseFont(preset), std::optional<FontChoice>(preset));
+    }
+};
+
+QTEST_MAIN(QtPlatformTest)
+#include "qt_platform_test.moc"
