@@ -112,13 +112,13 @@ void ClockApplication::showAlarm(bool missedWhileAway)
     window->showMessage(model_.settings().alarmMessage, missedWhileAway);
 }
 
-void ClockApplication::playSound(const QString& path)
+void ClockApplication::playSound(const QString& path, SoundRole role)
 {
     // An alarm or chime that cannot be played is silence, as a missing file always was.
     if (path.isEmpty())
         platform_.beep();
     else
-        platform_.playSound(path);
+        platform_.playSound(path, role);
 }
 
 void ClockApplication::enterTray()

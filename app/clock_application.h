@@ -52,7 +52,7 @@ private:
     void wireClockWindow();
     void enterTray();
     void leaveTray();
-    void playSound(const QString& path);
+    void playSound(const QString& path, SoundRole role);
     void showAlarm(bool missedWhileAway);
 
     Platform& platform_;

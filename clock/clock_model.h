@@ -2,6 +2,7 @@
 
 #include "clock/color_cycle.h"
 #include "clock/settings.h"
+#include "clock/sound_role.h"
 #include "clock/user_message.h"
 
 #include <QDate>
@@ -31,8 +32,6 @@ enum class AlarmState {
 
 // What the tray icon's tip follows while the clock is in the tray.
 enum class TrayTip { Date, TimeLeft, AlarmPassed };
-
-enum class SoundRole { Alarm, Chime };
 
 // What the settings dialog's OK hands over.
 struct AlarmChoice {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clock/sound_role.h"
 #include "clock/time_source.h"
 #include "clock/user_message.h"
 
@@ -68,9 +69,11 @@ public:
     // Ends the program with the given exit status once control returns to the event loop.
     virtual void endProgram(int status) = 0;
 
-    // Plays a wave file once without waiting. False when it cannot be played (no such file, not a sound, no
-    // sound server); the caller decides whether the user hears of it.
-    virtual bool playSound(const QString& path) = 0;
+    // Plays a sound file once without waiting. False when it cannot be played (no such file, nothing it can
+    // decode, no sound server); the caller decides whether the user hears of it. An alarm plays as an alarm, so that
+    // muting the desktop's event sounds does not silence it; anything else plays as an event sound.
+    virtual bool playSound(const QString& path, SoundRole role) = 0;
+    // The desktop's bell, an event sound.
     virtual void beep() = 0;
 
     // Hands a web page, a mailto: address or a local file to the desktop's default program.

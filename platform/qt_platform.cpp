@@ -143,9 +143,9 @@ void QtPlatform::endProgram(int status)
     QTimer::singleShot(0, qApp, [status] { QCoreApplication::exit(status); });
 }
 
-bool QtPlatform::playSound(const QString& path)
+bool QtPlatform::playSound(const QString& path, SoundRole role)
 {
-    return sound_.playFile(path);
+    return sound_.playFile(path, role == SoundRole::Alarm ? CanberraSound::Role::Alarm : CanberraSound::Role::Event);
 }
 
 void QtPlatform::beep()

@@ -23,7 +23,7 @@ public:
     QString dataFilePath(const QString& relativePath) const override;
     bool claimSingleInstance() override;
     void endProgram(int status) override;
-    bool playSound(const QString& path) override;
+    bool playSound(const QString& path, SoundRole role) override;
     void beep() override;
     void openUrl(const QUrl& url) override;
     QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) override;

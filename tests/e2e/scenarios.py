@@ -332,6 +332,97 @@ def sound_span(desk, raw_path):
     return {"length": float(length.group(1)), "peak": float(peak.group(1))}
 
 
+# Sound files as users have them, each played once through the platform's sound path into the recorded sink:
+# name, sox output options (or None for a file that is no sound), role asked for, role the stream must carry.
+SOUND_FILES = [
+    ("8-bit unsigned mono 8 kHz", ["-r", "8000", "-c", "1", "-b", "8", "-e", "unsigned-integer"], "alarm", "alarm"),
+    ("16-bit stereo 44.1 kHz", ["-r", "44100", "-c", "2", "-b", "16", "-e", "signed-integer"], "alarm", "alarm"),
+    ("16-bit mono chime", ["-r", "44100", "-c", "1", "-b", "16", "-e", "signed-integer"], "chime", "event"),
+    ("24-bit plain mono 48 kHz", ["-t", "wavpcm", "-r", "48000", "-c", "1", "-b", "24", "-e", "signed-integer"],
+     "alarm", "alarm"),
+    ("24-bit extensible stereo 48 kHz", ["-r", "48000", "-c", "2", "-b", "24", "-e", "signed-integer"], "alarm",
+     "alarm"),
+    ("32-bit stereo 22.05 kHz", ["-r", "22050", "-c", "2", "-b", "32", "-e", "signed-integer"], "alarm", "alarm"),
+    ("32-bit float mono 44.1 kHz", ["-r", "44100", "-c", "1", "-b", "32", "-e", "floating-point"], "alarm", "alarm"),
+    ("64-bit float stereo 96 kHz", ["-r", "96000", "-c", "2", "-b", "64", "-e", "floating-point"], "alarm", "alarm"),
+]
+WAVE_FORMAT_PCM, WAVE_FORMAT_EXTENSIBLE = 1, 0xFFFE
+
+
+def wave_format_tag(path):
+    with open(path, "rb") as stream:
+        header = stream.read(22)
+    return int.from_bytes(header[20:22], "little")
+
+
+def play_through_platform(desk, player, path, role, seconds, name):
+    """Records the sink while the player plays one file; returns its answer, the recording and the roles seen."""
+    recording = desk.path(f"sink-{name}.raw")
+    recorder = desk.spawn("parec", ["parec", "--device=e2e_sink.monitor", "--format=s16le", "--rate=44100",
+                                    "--channels=1", "--raw", "--latency-msec=20"], stdout_path=recording)
+    # The monitor streams silence as soon as the recorder is connected: start the sound only then.
+    wait_until(lambda: os.path.getsize(recording) > 4410, 5, "the recorder to run")
+    answer_path = desk.path(f"answer-{name}.txt")
+    proc = desk.spawn("sound_player", [player, path, role, str(seconds)], stdout_path=answer_path)
+    roles = set()
+    deadline = time.monotonic() + seconds + 10
+    while proc.poll() is None:
+        check(time.monotonic() < deadline, f"the player of {name} did not end")
+        listing = desk.run(["pactl", "list", "sink-inputs"], check=False).stdout
+        roles.update(re.findall(r'media\.role = "([^"]*)"', listing))
+    recorder.terminate()
+    recorder.wait(timeout=5)
+    with open(answer_path, encoding="utf-8") as stream:
+        answer = stream.read().strip()
+    return answer, recording, roles
+
+
+def recorded_peak(desk, raw_path):
+    result = desk.run(["sox", "-t", "raw", "-r", "44100", "-e", "signed", "-b", "16", "-c", "1", raw_path, "-n",
+                       "stat"])
+    peak = re.search(r"Maximum amplitude:\s+(-?[\d.]+)", result.stderr)
+    check(peak is not None, f"sox gave no statistics: {result.stderr}")
+    return float(peak.group(1))
+
+
+@scenario
+def sound_formats(args):
+    """Every common wave format is heard whole, at its level and with its role; what cannot be decoded is refused
+    and stays silent."""
+    check(args.sound_player, "--sound-player is needed")
+    with desktop_for(args, "sound_formats", sound=True) as desk:
+        tone_seconds = 0.7
+        for index, (name, options, role, stream_role) in enumerate(SOUND_FILES):
+            path = desk.path(f"tone-{index}.wav")
+            desk.run(["sox", "-n", *options, path, "synth", str(tone_seconds), "sine", "440", "vol", "0.5"])
+            if "extensible" in name:
+                check(wave_format_tag(path) == WAVE_FORMAT_EXTENSIBLE, f"sox did not write {name} as extensible")
+            elif "plain" in name:
+                check(wave_format_tag(path) == WAVE_FORMAT_PCM, f"sox did not write {name} as plain PCM")
+            answer, recording, roles = play_through_platform(desk, args.sound_player, path, role,
+                                                             tone_seconds + 1.0, str(index))
+            check(answer == "played", f"{name}: the platform answered {answer!r}")
+            heard = sound_span(desk, recording)
+            print(f"{name}: heard {heard['length']:.3f} s at peak {heard['peak']:.3f}, roles {sorted(roles)}")
+            check(abs(heard["length"] - tone_seconds) < 0.06,
+                  f"{name}: the sink heard {heard['length']:.3f} s of sound, not the {tone_seconds} s tone")
+            check(0.4 < heard["peak"] < 0.6, f"{name}: the tone reached the sink at peak {heard['peak']:.2f}")
+            check(roles == {stream_role}, f"{name}: the stream carried the roles {sorted(roles)}, not {stream_role}")
+
+        whole = desk.path("tone-1.wav")
+        truncated = desk.path("truncated.wav")
+        with open(whole, "rb") as source, open(truncated, "wb") as target:
+            target.write(source.read(30))  # cut inside the format chunk
+        text = desk.path("notes.wav")
+        with open(text, "w", encoding="utf-8") as stream:
+            stream.write("RIFF? no, a shopping list: tea, milk\n" * 40)
+        for name, path in (("truncated", truncated), ("not audio", text)):
+            answer, recording, _ = play_through_platform(desk, args.sound_player, path, "alarm", 0.8, name[:3])
+            check(answer == "refused", f"{name}: the platform answered {answer!r}")
+            peak = recorded_peak(desk, recording)
+            check(peak < 0.01, f"{name}: the sink heard a peak of {peak:.3f}")
+
+
 # ---- notification area ----
 
 def tray_icons(desk, clock):

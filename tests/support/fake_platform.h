@@ -65,6 +65,7 @@ public:
     QList<int> endedWith;
 
     QStringList playedSounds;
+    QList<SoundRole> playedRoles; // beside playedSounds, one for each
     // Paths whose playing fails, as a file that is no sound would.
     QStringList unplayableSounds;
     int beeps = 0;
@@ -86,7 +87,7 @@ public:
     QString dataFilePath(const QString& relativePath) const override;
     bool claimSingleInstance() override { return !otherInstanceRunning; }
     void endProgram(int status) override { endedWith << status; }
-    bool playSound(const QString& path) override;
+    bool playSound(const QString& path, SoundRole role) override;
     void beep() override { ++beeps; }
     void openUrl(const QUrl& url) override { openedUrls << url; }
     QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) override;
