@@ -12,11 +12,16 @@
 #include "dialogs/settings_dialog.h"
 #include "platform/platform.h"
 
+#include <utility>
+
 namespace tidewisp {
 
 namespace {
 const QString alreadyRunningText = QStringLiteral("すでに起動しています。\r重複起動はできません。");
 const QString alreadyRunningCaption = QStringLiteral("重複起動防止シークエンス");
+// What the desktop's notification says; the alarm message is its body.
+const QString alarmReachedSummary = QStringLiteral("設定日時になりました。");
+const QString alarmPassedSummary = QStringLiteral("設定した日時が過ぎました。");
 const QString noTrayText =
     QStringLiteral("通知領域（システムトレイ）が見つからないため、バックグラウンドに移せません。\r"
                    "時計はこのまま画面に表示しておきます。");
@@ -29,8 +34,12 @@ ClockApplication::ClockApplication(Platform& platform, QObject* parent)
           connect(dialog, &SettingsDialog::fontsRequested, this, [this] { fontDialog_.show()->raise(); });
           return dialog;
       }),
-      fontDialog_([this] { return new FontDialog(model_, platform_); }),
-      alarmWindow_([this] { return new AlarmWindow(model_); }),
+      fontDialog_([this] { return new FontDialog(model_, platform_); }), alarmWindow_([this] {
+          auto* window = new AlarmWindow(model_);
+          // Closed by the user or discarded at the end: the alarm is dealt with, and so is its notification.
+          connect(window, &QObject::destroyed, this, [this] { platform_.withdrawAlarmNotification(); });
+          return window;
+      }),
       calendarWindow_([this] { return new CalendarWindow(platform_); }), aboutWindow_([this] {
           auto* about = new AboutWindow(platform_);
           connect(about, &AboutWindow::supportContacted, this, [this] { settingsDialog_.close(); });
@@ -81,8 +90,17 @@ bool ClockApplication::start()
 
 void ClockApplication::wireModel()
 {
-    connect(&model_, &ClockModel::messageRequested, this,
-            [this](const UserMessage& message) { platform_.show(message); });
+    connect(&model_, &ClockModel::messageRequested, this, [this](const UserMessage& message) {
+        platform_.show(message);
+        // A missed alarm is told in that box; once it is answered the notification has said all it had to.
+        if (std::exchange(missedNoticeShown_, false))
+            platform_.withdrawAlarmNotification();
+    });
+    // Before the box that reports it, which waits for the user: the desktop hears of it at once.
+    connect(&model_, &ClockModel::alarmMissed, this, [this] {
+        platform_.notifyAlarm(alarmPassedSummary, model_.settings().alarmMessage);
+        missedNoticeShown_ = true;
+    });
     connect(&model_, &ClockModel::soundRequested, this, &ClockApplication::playSound);
     connect(&model_, &ClockModel::alarmRaised, this, &ClockApplication::showAlarm);
     connect(trayIcon_.get(), &TrayIcon::leftClicked, this, &ClockApplication::leaveTray);
@@ -110,6 +128,9 @@ void ClockApplication::showAlarm(bool missedWhileAway)
 {
     AlarmWindow* window = alarmWindow_.show();
     window->showMessage(model_.settings().alarmMessage, missedWhileAway);
+    // Our window does not take the focus by design; the desktop's notification is what reaches a user who is
+    // busy elsewhere or looking at another screen.
+    platform_.notifyAlarm(missedWhileAway ? alarmPassedSummary : alarmReachedSummary, model_.settings().alarmMessage);
 }
 
 void ClockApplication::playSound(const QString& path, SoundRole role)

@@ -69,6 +69,7 @@ private:
     SingleWindow<PanelMenu> panelMenu_;
     bool started_ = false;
     bool ending_ = false;
+    bool missedNoticeShown_ = false; // a missed alarm's notification waits for its box to be answered
 };
 
 } // namespace tidewisp

@@ -76,6 +76,11 @@ public:
     // The desktop's bell, an event sound.
     virtual void beep() = 0;
 
+    // A desktop notification about the alarm, shown until withdrawn or replaced by the next one. Without a
+    // notification service nothing happens: the alarm's own window and sound never depend on it.
+    virtual void notifyAlarm(const QString& summary, const QString& body) = 0;
+    virtual void withdrawAlarmNotification() = 0;
+
     // Hands a web page, a mailto: address or a local file to the desktop's default program.
     virtual void openUrl(const QUrl& url) = 0;
 

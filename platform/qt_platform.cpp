@@ -154,6 +154,19 @@ void QtPlatform::beep()
         QApplication::beep();
 }
 
+void QtPlatform::notifyAlarm(const QString& summary, const QString& body)
+{
+    if (!notifications_)
+        notifications_ = std::make_unique<DesktopNotifications>(QStringLiteral("com.quillora.tidewisp"));
+    notifications_->showCritical(summary, body, QStringLiteral("tidewisp"));
+}
+
+void QtPlatform::withdrawAlarmNotification()
+{
+    if (notifications_)
+        notifications_->withdraw();
+}
+
 void QtPlatform::openUrl(const QUrl& url)
 {
     QDesktopServices::openUrl(url);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/canberra_sound.h"
+#include "platform/desktop_notifications.h"
 #include "platform/platform.h"
 #include "platform/qt_tray_icon.h"
 
@@ -25,6 +26,8 @@ public:
     void endProgram(int status) override;
     bool playSound(const QString& path, SoundRole role) override;
     void beep() override;
+    void notifyAlarm(const QString& summary, const QString& body) override;
+    void withdrawAlarmNotification() override;
     void openUrl(const QUrl& url) override;
     QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) override;
     std::optional<FontChoice> chooseFont(const FontChoice& preset) override;
@@ -40,6 +43,7 @@ private:
     int instanceLockFd_ = -1; // held open (and locked) for the whole run
     CanberraSound sound_;
     std::unique_ptr<QtTrayIcon> tray_;
+    std::unique_ptr<DesktopNotifications> notifications_;
 };
 
 } // namespace tidewisp

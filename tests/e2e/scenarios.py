@@ -287,6 +287,50 @@ def alarm_ahead(args):
         check(tw.read_settings(clock.settings_path)[3] == "normal", "closing the alarm window did not end alarm mode")
 
 
+def bus_name_owned(desk, name):
+    result = desk.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                       "org.freedesktop.DBus.NameHasOwner", f"string:{name}"], check=False)
+    return "boolean true" in result.stdout
+
+
+def logged_calls(log, method):
+    """The argument texts of each call of `method` in a dbusmock call log."""
+    if not os.path.exists(log):
+        return []
+    with open(log, encoding="utf-8") as stream:
+        return [line.split(" ", 2)[2].strip() if line.count(" ") >= 2 else ""
+                for line in stream if line.split(" ")[1:2] == [method]]
+
+
+@scenario
+def alarm_notification(args):
+    """The desktop's notification service hears of the alarm as it rings, and the notification goes with the alarm
+    window."""
+    with desktop_for(args, "alarm_notification", bus=True) as desk:
+        log = desk.mock_service("notification_daemon", "notifications")
+        wait_until(lambda: bus_name_owned(desk, "org.freedesktop.Notifications"), 10, "the notification service")
+        now = tw.local_now()
+        alarm = now.replace(microsecond=0) + datetime.timedelta(seconds=3 if now.microsecond > 500000 else 2)
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(mode="unnormal", alarm=alarm, message="お茶の時間"))
+        clock.start()
+        clock.wait_shown()
+        check(not logged_calls(log, "Notify"), "a notification came before the alarm")
+        form3 = desk.wait_window(tw.ALARM_REACHED_CAPTION, pid=clock.proc.pid, timeout=10, what="the alarm window")
+        notified = wait_until(lambda: logged_calls(log, "Notify"), 5, "the notification")
+        print(f"Notify {notified[0]}")
+        check(len(notified) == 1, f"{len(notified)} notifications for one alarm")
+        check(notified[0].startswith('"Tidewisp" 0 "tidewisp" "設定日時になりました。" "お茶の時間" [] {'),
+              f"the notification says {notified[0]}")
+        check('"urgency": 2' in notified[0], "the notification is not critical")
+        check('"desktop-entry": "com.quillora.tidewisp"' in notified[0], "the notification names no desktop entry")
+
+        form3.click(*alarm_window_ok())
+        wait_until(lambda: not form3.is_viewable(), 5, "the alarm window to close on O K")
+        closed = wait_until(lambda: logged_calls(log, "CloseNotification"), 5, "the notification to be withdrawn")
+        check(closed == ["1"], f"the clock withdrew {closed}, not the notification 1 the service gave it")
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+
+
 @scenario
 def alarm_beep(args):
     """An alarm without a wave file beeps: the desktop's bell sound reaches the sound server."""

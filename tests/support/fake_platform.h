@@ -70,6 +70,8 @@ public:
     QStringList unplayableSounds;
     int beeps = 0;
     QList<QUrl> openedUrls;
+    // Desktop notifications in the order asked: {"notify", summary, body} or {"withdraw"}.
+    QList<QStringList> notifications;
 
     std::deque<QString> chosenFiles;
     QList<QStringList> fileChooserRequests; // title, filter label, pattern
@@ -89,6 +91,11 @@ public:
     void endProgram(int status) override { endedWith << status; }
     bool playSound(const QString& path, SoundRole role) override;
     void beep() override { ++beeps; }
+    void notifyAlarm(const QString& summary, const QString& body) override
+    {
+        notifications << QStringList{QStringLiteral("notify"), summary, body};
+    }
+    void withdrawAlarmNotification() override { notifications << QStringList{QStringLiteral("withdraw")}; }
     void openUrl(const QUrl& url) override { openedUrls << url; }
     QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) override;
     std::optional<FontChoice> chooseFont(const FontChoice& preset) override;
