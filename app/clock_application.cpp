@@ -85,6 +85,14 @@ bool ClockApplication::start()
     model_.start();
     clockWindow_->show();
     wakeup_.start();
+    // Asleep across the alarm second, the clock would only find out at its next wakeup: look at once.
+    platform_.watchResume([this] {
+        if (ending_)
+            return;
+        model_.tick(platform_.now());
+        guardAgainstSleep();
+    });
+    guardAgainstSleep();
     return true;
 }
 
@@ -103,6 +111,10 @@ void ClockApplication::wireModel()
     });
     connect(&model_, &ClockModel::soundRequested, this, &ClockApplication::playSound);
     connect(&model_, &ClockModel::alarmRaised, this, &ClockApplication::showAlarm);
+    // Every second that passes and every change of the alarm (rung, missed, set again, cancelled) comes with one
+    // of these.
+    connect(&model_, &ClockModel::timeChanged, this, &ClockApplication::guardAgainstSleep);
+    connect(&model_, &ClockModel::countdownChanged, this, &ClockApplication::guardAgainstSleep);
     connect(trayIcon_.get(), &TrayIcon::leftClicked, this, &ClockApplication::leaveTray);
     // After the icon's own connection: the icon is shown before the clock goes.
     connect(&model_, &ClockModel::trayChanged, this, [this] {
@@ -142,6 +154,18 @@ void ClockApplication::playSound(const QString& path, SoundRole role)
         platform_.playSound(path, role);
 }
 
+void ClockApplication::guardAgainstSleep()
+{
+    // Ten minutes is longer than any desktop's idle delay is likely to have left when the alarm is set close; the
+    // inhibitor goes as soon as the alarm rings, is missed, replaced by a later one or cancelled.
+    constexpr qint64 guardSeconds = 10 * 60;
+    const bool wanted = !ending_ && model_.alarmDueWithin(platform_.now(), guardSeconds);
+    if (wanted == idleInhibited_)
+        return;
+    idleInhibited_ = wanted;
+    platform_.holdIdleInhibitor(wanted);
+}
+
 void ClockApplication::enterTray()
 {
     // Hidden without a notification area, the clock could be reached by no one, not even a new start.
@@ -170,6 +194,7 @@ void ClockApplication::quit()
     if (ending_ || !started_)
         return;
     ending_ = true;
+    guardAgainstSleep();
     model_.save();
     wakeup_.stop();
     platform_.endProgram(0);

@@ -54,6 +54,8 @@ private:
     void leaveTray();
     void playSound(const QString& path, SoundRole role);
     void showAlarm(bool missedWhileAway);
+    // Holds the idle inhibitor while the alarm is near, and lets go of it otherwise.
+    void guardAgainstSleep();
 
     Platform& platform_;
     SettingsStore store_;
@@ -69,6 +71,7 @@ private:
     SingleWindow<PanelMenu> panelMenu_;
     bool started_ = false;
     bool ending_ = false;
+    bool idleInhibited_ = false;
     bool missedNoticeShown_ = false; // a missed alarm's notification waits for its box to be answered
 };
 

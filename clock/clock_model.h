@@ -78,6 +78,9 @@ public:
     TrayTip trayTipSource() const { return trayTip_; }
     // The moment the countdown runs to; none when the texts name no moment.
     std::optional<QDateTime> alarmMoment() const;
+    // Whether the countdown runs to a moment at most `seconds` after now (or just past it, not yet rung): while it
+    // does, the machine must not doze off.
+    bool alarmDueWithin(const QDateTime& now, qint64 seconds) const;
 
     // What the face shows.
     QString timeText() const { return timeText_; }

@@ -1,10 +1,11 @@
 #include "platform/desktop_notifications.h"
 
+#include "platform/session_bus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QFileInfo>
 #include <QVariantMap>
 
 namespace tidewisp {
@@ -16,16 +17,6 @@ const QString path = QStringLiteral("/org/freedesktop/Notifications");
 // A notification service that has not answered in this time is taken to be absent.
 constexpr int callTimeoutMs = 5000;
 constexpr uchar criticalUrgency = 2;
-
-// Without a session bus address, libdbus would launch a bus of its own for the display: a clock has no business
-// starting one, and without a bus there is nobody to notify anyway.
-bool sessionBusConfigured()
-{
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return true;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
-}
 
 } // namespace
 

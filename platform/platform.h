@@ -81,6 +81,12 @@ public:
     virtual void notifyAlarm(const QString& summary, const QString& body) = 0;
     virtual void withdrawAlarmNotification() = 0;
 
+    // Holds (true) or lets go of (false) the session's idle-sleep inhibitor, so that a machine left alone does not
+    // suspend just before the alarm. Without logind or a session manager nothing happens.
+    virtual void holdIdleInhibitor(bool hold) = 0;
+    // `resumed` runs each time the machine has woken from suspend.
+    virtual void watchResume(std::function<void()> resumed) = 0;
+
     // Hands a web page, a mailto: address or a local file to the desktop's default program.
     virtual void openUrl(const QUrl& url) = 0;
 

@@ -167,6 +167,20 @@ void QtPlatform::withdrawAlarmNotification()
         notifications_->withdraw();
 }
 
+void QtPlatform::holdIdleInhibitor(bool hold)
+{
+    if (!sleepGuard_)
+        sleepGuard_ = std::make_unique<SleepGuard>();
+    sleepGuard_->holdIdleInhibitor(hold);
+}
+
+void QtPlatform::watchResume(std::function<void()> resumed)
+{
+    if (!sleepGuard_)
+        sleepGuard_ = std::make_unique<SleepGuard>();
+    sleepGuard_->watchResume(std::move(resumed));
+}
+
 void QtPlatform::openUrl(const QUrl& url)
 {
     QDesktopServices::openUrl(url);

@@ -4,6 +4,7 @@
 #include "platform/desktop_notifications.h"
 #include "platform/platform.h"
 #include "platform/qt_tray_icon.h"
+#include "platform/sleep_guard.h"
 
 #include <memory>
 
@@ -28,6 +29,8 @@ public:
     void beep() override;
     void notifyAlarm(const QString& summary, const QString& body) override;
     void withdrawAlarmNotification() override;
+    void holdIdleInhibitor(bool hold) override;
+    void watchResume(std::function<void()> resumed) override;
     void openUrl(const QUrl& url) override;
     QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) override;
     std::optional<FontChoice> chooseFont(const FontChoice& preset) override;
@@ -44,6 +47,7 @@ private:
     CanberraSound sound_;
     std::unique_ptr<QtTrayIcon> tray_;
     std::unique_ptr<DesktopNotifications> notifications_;
+    std::unique_ptr<SleepGuard> sleepGuard_;
 };
 
 } // namespace tidewisp

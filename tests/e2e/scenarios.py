@@ -331,6 +331,32 @@ def alarm_notification(args):
         check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
 
 
+def logind_inhibitors(desk):
+    result = desk.run(["dbus-send", "--system", "--print-reply", "--dest=org.freedesktop.login1",
+                       "/org/freedesktop/login1", "org.freedesktop.login1.Manager.ListInhibitors"], check=False)
+    return re.findall(r'string "([^"]*)"', result.stdout)
+
+
+@scenario
+def alarm_keeps_awake(args):
+    """With the alarm near, logind holds the clock's idle inhibitor; it is let go when the alarm rings."""
+    with desktop_for(args, "alarm_keeps_awake", bus=True) as desk:
+        log = desk.mock_service("logind", "logind", system=True)
+        wait_until(lambda: bus_name_owned(desk, "org.freedesktop.login1"), 10, "logind")
+        now = tw.local_now()
+        alarm = now.replace(microsecond=0) + datetime.timedelta(seconds=6)
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(mode="unnormal", alarm=alarm, message="wake"))
+        clock.start()
+        clock.wait_shown()
+        held = wait_until(lambda: logind_inhibitors(desk), 5, "the idle inhibitor")
+        check(held[:4] == ["idle", "Tidewisp", "An alarm is due within 10 minutes", "block"],
+              f"logind holds {held}")
+        check(len(logged_calls(log, "Inhibit")) == 1, f"inhibitors asked: {logged_calls(log, 'Inhibit')}")
+        desk.wait_window(tw.ALARM_REACHED_CAPTION, pid=clock.proc.pid, timeout=10, what="the alarm window")
+        wait_until(lambda: not logind_inhibitors(desk), 5, "the inhibitor to be let go as the alarm rang")
+        check(len(logged_calls(log, "Inhibit")) == 1, "the inhibitor was taken again after the alarm")
+
+
 @scenario
 def alarm_beep(args):
     """An alarm without a wave file beeps: the desktop's bell sound reaches the sound server."""

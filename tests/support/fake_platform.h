@@ -70,6 +70,14 @@ public:
     QStringList unplayableSounds;
     int beeps = 0;
     QList<QUrl> openedUrls;
+    // The idle inhibitor taken (true) and let go (false), in order; and the wake from suspend, as logind reports it.
+    QList<bool> idleInhibitorCalls;
+    std::function<void()> resumeHandler;
+    void resume() const
+    {
+        if (resumeHandler)
+            resumeHandler();
+    }
     // Desktop notifications in the order asked: {"notify", summary, body} or {"withdraw"}.
     QList<QStringList> notifications;
 
@@ -96,6 +104,8 @@ public:
         notifications << QStringList{QStringLiteral("notify"), summary, body};
     }
     void withdrawAlarmNotification() override { notifications << QStringList{QStringLiteral("withdraw")}; }
+    void holdIdleInhibitor(bool hold) override { idleInhibitorCalls << hold; }
+    void watchResume(std::function<void()> resumed) override { resumeHandler = std::move(resumed); }
     void openUrl(const QUrl& url) override { openedUrls << url; }
     QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) override;
     std::optional<FontChoice> chooseFont(const FontChoice& preset) override;
