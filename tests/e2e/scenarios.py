@@ -331,6 +331,24 @@ def alarm_notification(args):
         check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
 
 
+@scenario
+def alarm_without_services(args):
+    """A session bus with no notification service and no logind on it: the alarm rings as ever, and the clock
+    closes normally."""
+    with desktop_for(args, "alarm_without_services", bus=True) as desk:
+        now = tw.local_now()
+        alarm = now.replace(microsecond=0) + datetime.timedelta(seconds=3 if now.microsecond > 500000 else 2)
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(mode="unnormal", alarm=alarm, message="お茶の時間"))
+        clock.start()
+        clock.wait_shown()
+        form3 = desk.wait_window(tw.ALARM_REACHED_CAPTION, pid=clock.proc.pid, timeout=10, what="the alarm window")
+        lateness = (tw.local_now() - alarm).total_seconds()
+        check(-0.1 <= lateness < 1.25, f"the alarm window came {lateness:.2f} s after the alarm moment")
+        form3.click(*alarm_window_ok())
+        wait_until(lambda: not form3.is_viewable(), 5, "the alarm window to close on O K")
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+
+
 def logind_inhibitors(desk):
     result = desk.run(["dbus-send", "--system", "--print-reply", "--dest=org.freedesktop.login1",
                        "/org/freedesktop/login1", "org.freedesktop.login1.Manager.ListInhibitors"], check=False)
