@@ -159,6 +159,14 @@ void ClockApplication::guardAgainstSleep()
     // Ten minutes is longer than any desktop's idle delay is likely to have left when the alarm is set close; the
     // inhibitor goes as soon as the alarm rings, is missed, replaced by a later one or cancelled.
     constexpr qint64 guardSeconds = 10 * 60;
+    // A suspended machine wakes for the alarm, where the desktop allows it, for as long as the alarm is pending.
+    std::optional<QDateTime> wakeAt;
+    if (!ending_ && model_.alarmState() == AlarmState::CountingDown)
+        wakeAt = model_.alarmMoment();
+    if (wakeAt != wakeMoment_) {
+        wakeMoment_ = wakeAt;
+        platform_.setWakeMoment(wakeAt);
+    }
     const bool wanted = !ending_ && model_.alarmDueWithin(platform_.now(), guardSeconds);
     if (wanted == idleInhibited_)
         return;

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 namespace tidewisp {
 
@@ -54,7 +55,7 @@ private:
     void leaveTray();
     void playSound(const QString& path, SoundRole role);
     void showAlarm(bool missedWhileAway);
-    // Holds the idle inhibitor while the alarm is near, and lets go of it otherwise.
+    // Holds the idle inhibitor while the alarm is near and the wake timer while it is pending; lets go otherwise.
     void guardAgainstSleep();
 
     Platform& platform_;
@@ -72,6 +73,7 @@ private:
     bool started_ = false;
     bool ending_ = false;
     bool idleInhibited_ = false;
+    std::optional<QDateTime> wakeMoment_;
     bool missedNoticeShown_ = false; // a missed alarm's notification waits for its box to be answered
 };
 

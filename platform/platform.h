@@ -84,6 +84,9 @@ public:
     // Holds (true) or lets go of (false) the session's idle-sleep inhibitor, so that a machine left alone does not
     // suspend just before the alarm. Without logind or a session manager nothing happens.
     virtual void holdIdleInhibitor(bool hold) = 0;
+    // Arms a timer that wakes a suspended machine at the moment, replacing any armed before; none disarms it. Where
+    // the desktop cannot wake the machine this way nothing happens.
+    virtual void setWakeMoment(const std::optional<QDateTime>& moment) = 0;
     // `resumed` runs each time the machine has woken from suspend.
     virtual void watchResume(std::function<void()> resumed) = 0;
 

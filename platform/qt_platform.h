@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QProcess;
+
 namespace tidewisp {
 
 // The platform layer on Qt Widgets, libcanberra and the freedesktop services.
@@ -31,6 +33,7 @@ public:
     void withdrawAlarmNotification() override;
     void holdIdleInhibitor(bool hold) override;
     void watchResume(std::function<void()> resumed) override;
+    void setWakeMoment(const std::optional<QDateTime>& moment) override;
     void openUrl(const QUrl& url) override;
     QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) override;
     std::optional<FontChoice> chooseFont(const FontChoice& preset) override;
@@ -48,6 +51,8 @@ private:
     std::unique_ptr<QtTrayIcon> tray_;
     std::unique_ptr<DesktopNotifications> notifications_;
     std::unique_ptr<SleepGuard> sleepGuard_;
+    std::unique_ptr<QProcess> wakeHelper_;
+    std::optional<QDateTime> wakeMoment_;
 };
 
 } // namespace tidewisp

@@ -1,5 +1,5 @@
 // A pending alarm is not slept through: the idle inhibitor is held for its last ten minutes and let go at each of
-// its ends, and a wake from suspend is looked at at once.
+// its ends, the wake timer is armed while it is pending, and a wake from suspend is looked at at once.
 
 #include "alarm/alarm_window.h"
 #include "clock/clock_fixture.h"
@@ -79,6 +79,11 @@ private slots:
         QCOMPARE(clock.fake.idleInhibitorCalls, (QList<bool>{true, false}));
         clock.advance(1);
         QCOMPARE(clock.fake.idleInhibitorCalls, (QList<bool>{true, false}));
+        // The wake timer runs for the whole countdown, not only its last minutes, and follows a new alarm.
+        QList<std::optional<QDateTime>> wakes{at(10, 0, 0), std::nullopt};
+        if (end == QStringLiteral("replaced"))
+            wakes << at(11, 0, 0);
+        QVERIFY(clock.fake.wakeMoments == wakes);
     }
 
     // Started with the alarm near, the inhibitor is taken at once; an alarm far off takes none.
@@ -95,6 +100,7 @@ private slots:
         ClockFixture clock;
         startWithAlarmAtTen(clock, startAt);
         QTEST(clock.fake.idleInhibitorCalls, "calls");
+        QVERIFY(clock.fake.wakeMoments == QList<std::optional<QDateTime>>{at(10, 0, 0)});
     }
 
     // The machine slept through the alarm second and wakes a little or long after it: without waiting for the

@@ -357,21 +357,36 @@ def logind_inhibitors(desk):
 
 @scenario
 def alarm_keeps_awake(args):
-    """With the alarm near, logind holds the clock's idle inhibitor; it is let go when the alarm rings."""
+    """With the alarm near, logind holds the clock's idle inhibitor and a helper holds a wake timer for the alarm
+    moment; both are let go when the alarm rings."""
     with desktop_for(args, "alarm_keeps_awake", bus=True) as desk:
         log = desk.mock_service("logind", "logind", system=True)
         wait_until(lambda: bus_name_owned(desk, "org.freedesktop.login1"), 10, "logind")
         now = tw.local_now()
         alarm = now.replace(microsecond=0) + datetime.timedelta(seconds=6)
         clock = Clock(desk, args.tidewisp, lines=settings_lines(mode="unnormal", alarm=alarm, message="wake"))
+        helper = os.path.join(os.path.dirname(args.tidewisp), "tidewisp-wake")
+        shutil.copy2(helper, clock.folder)
+        # Whether this machine lets us arm a wake timer at all (root, or the capability the package gives).
+        can_wake = desk.run([helper, "4000000000"], check=False, input_bytes=b"").returncode == 0
         clock.start()
         clock.wait_shown()
+        moment = int((alarm - datetime.datetime(1970, 1, 1)).total_seconds()) - 9 * 3600
+        helper_argv = f"{clock.folder}/tidewisp-wake {moment}"
+
+        def helper_running():
+            return desk.run(["pgrep", "-f", "-x", helper_argv], check=False).returncode == 0
+        if can_wake:
+            wait_until(helper_running, 5, "the wake timer helper to hold the alarm moment")
+        else:
+            print("no wake timer here: the helper check is left out")
         held = wait_until(lambda: logind_inhibitors(desk), 5, "the idle inhibitor")
         check(held[:4] == ["idle", "Tidewisp", "An alarm is due within 10 minutes", "block"],
               f"logind holds {held}")
         check(len(logged_calls(log, "Inhibit")) == 1, f"inhibitors asked: {logged_calls(log, 'Inhibit')}")
         desk.wait_window(tw.ALARM_REACHED_CAPTION, pid=clock.proc.pid, timeout=10, what="the alarm window")
         wait_until(lambda: not logind_inhibitors(desk), 5, "the inhibitor to be let go as the alarm rang")
+        wait_until(lambda: not helper_running(), 5, "the wake timer helper to end as the alarm rang")
         check(len(logged_calls(log, "Inhibit")) == 1, "the inhibitor was taken again after the alarm")
 
 

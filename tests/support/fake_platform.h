@@ -73,6 +73,8 @@ public:
     // The idle inhibitor taken (true) and let go (false), in order; and the wake from suspend, as logind reports it.
     QList<bool> idleInhibitorCalls;
     std::function<void()> resumeHandler;
+    // Each wake moment set (none: disarmed), in order.
+    QList<std::optional<QDateTime>> wakeMoments;
     void resume() const
     {
         if (resumeHandler)
@@ -106,6 +108,7 @@ public:
     void withdrawAlarmNotification() override { notifications << QStringList{QStringLiteral("withdraw")}; }
     void holdIdleInhibitor(bool hold) override { idleInhibitorCalls << hold; }
     void watchResume(std::function<void()> resumed) override { resumeHandler = std::move(resumed); }
+    void setWakeMoment(const std::optional<QDateTime>& moment) override { wakeMoments << moment; }
     void openUrl(const QUrl& url) override { openedUrls << url; }
     QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) override;
     std::optional<FontChoice> chooseFont(const FontChoice& preset) override;
