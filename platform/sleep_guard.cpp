@@ -22,7 +22,8 @@ const QString sessionService = QStringLiteral("org.gnome.SessionManager");
 const QString sessionPath = QStringLiteral("/org/gnome/SessionManager");
 constexpr uint sessionIdleFlag = 8;
 constexpr int callTimeoutMs = 5000;
-const QString reason = QStringLiteral("An alarm is due within 10 minutes");
+// Shown by the desktop where it lists what keeps the machine awake.
+const QString reason = QStringLiteral("10分以内にアラームが鳴ります。");
 
 } // namespace
 

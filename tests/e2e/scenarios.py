@@ -381,7 +381,7 @@ def alarm_keeps_awake(args):
         else:
             print("no wake timer here: the helper check is left out")
         held = wait_until(lambda: logind_inhibitors(desk), 5, "the idle inhibitor")
-        check(held[:4] == ["idle", "Tidewisp", "An alarm is due within 10 minutes", "block"],
+        check(held[:4] == ["idle", "Tidewisp", "10分以内にアラームが鳴ります。", "block"],
               f"logind holds {held}")
         check(len(logged_calls(log, "Inhibit")) == 1, f"inhibitors asked: {logged_calls(log, 'Inhibit')}")
         desk.wait_window(tw.ALARM_REACHED_CAPTION, pid=clock.proc.pid, timeout=10, what="the alarm window")
