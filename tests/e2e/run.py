@@ -12,7 +12,7 @@ import desktop  # noqa: E402
 import scenarios  # noqa: E402
 
 TOOLS = ("Xvfb", "openbox", "trayer", "xdotool", "xprop", "xwininfo", "xsetroot", "xmessage", "pulseaudio",
-         "pactl", "parec", "sox")
+         "pactl", "parec", "sox", "dbus-daemon", "dbus-send", "pgrep")
 
 
 def main():
