@@ -98,8 +98,11 @@ bool CanberraSound::playFile(const QString& path, Role role)
     // decoding of the samples runs on a worker thread and never holds up the clock.
     SF_INFO info{};
     const QByteArray name = QFile::encodeName(path);
-    std::shared_ptr<SNDFILE> source(sf_open(name.constData(), SFM_READ, &info), sf_close);
-    if (!source || info.frames <= 0 || info.channels <= 0 || info.samplerate <= 0)
+    SNDFILE* opened = sf_open(name.constData(), SFM_READ, &info);
+    if (!opened)
+        return false;
+    std::shared_ptr<SNDFILE> source(opened, sf_close);
+    if (info.frames <= 0 || info.channels <= 0 || info.samplerate <= 0)
         return false;
     QThreadPool::globalInstance()->start(
         [context = context_, source, info, role] { playDecoded(context, source, info, role); });
