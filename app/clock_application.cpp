@@ -14,12 +14,16 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <utility>
 
 namespace tidewisp {
 
 namespace {
 const QString alreadyRunningText = QStringLiteral("すでに起動しています。\r重複起動はできません。");
 const QString alreadyRunningCaption = QStringLiteral("重複起動防止シークエンス");
+// What the desktop's notification says; the alarm message is its body.
+const QString alarmReachedSummary = QStringLiteral("設定日時になりました。");
+const QString alarmPassedSummary = QStringLiteral("設定した日時が過ぎました。");
 const QString noTrayText =
     QStringLiteral("通知領域（システムトレイ）が見つからないため、バックグラウンドに移せません。\r"
                    "時計はこのまま画面に表示しておきます。");
@@ -32,8 +36,12 @@ ClockApplication::ClockApplication(Platform& platform, QObject* parent)
           connect(dialog, &SettingsDialog::fontsRequested, this, [this] { fontDialog_.show()->raise(); });
           return dialog;
       }),
-      fontDialog_([this] { return new FontDialog(model_, platform_); }),
-      alarmWindow_([this] { return new AlarmWindow(model_); }),
+      fontDialog_([this] { return new FontDialog(model_, platform_); }), alarmWindow_([this] {
+          auto* window = new AlarmWindow(model_);
+          // Closed by the user or discarded at the end: the alarm is dealt with, and so is its notification.
+          connect(window, &QObject::destroyed, this, [this] { platform_.withdrawAlarmNotification(); });
+          return window;
+      }),
       calendarWindow_([this] { return new CalendarWindow(platform_); }), aboutWindow_([this] {
           auto* about = new AboutWindow(platform_);
           connect(about, &AboutWindow::supportContacted, this, [this] { settingsDialog_.close(); });
@@ -79,15 +87,36 @@ bool ClockApplication::start()
     model_.start();
     clockWindow_->show();
     wakeup_.start();
+    // Asleep across the alarm second, the clock would only find out at its next wakeup: look at once.
+    platform_.watchResume([this] {
+        if (ending_)
+            return;
+        model_.tick(platform_.now());
+        guardAgainstSleep();
+    });
+    guardAgainstSleep();
     return true;
 }
 
 void ClockApplication::wireModel()
 {
-    connect(&model_, &ClockModel::messageRequested, this,
-            [this](const UserMessage& message) { platform_.show(message); });
+    connect(&model_, &ClockModel::messageRequested, this, [this](const UserMessage& message) {
+        platform_.show(message);
+        // A missed alarm is told in that box; once it is answered the notification has said all it had to.
+        if (std::exchange(missedNoticeShown_, false))
+            platform_.withdrawAlarmNotification();
+    });
+    // Before the box that reports it, which waits for the user: the desktop hears of it at once.
+    connect(&model_, &ClockModel::alarmMissed, this, [this] {
+        platform_.notifyAlarm(alarmPassedSummary, model_.settings().alarmMessage);
+        missedNoticeShown_ = true;
+    });
     connect(&model_, &ClockModel::soundRequested, this, &ClockApplication::playSound);
     connect(&model_, &ClockModel::alarmRaised, this, &ClockApplication::showAlarm);
+    // Every second that passes and every change of the alarm (rung, missed, set again, cancelled) comes with one
+    // of these.
+    connect(&model_, &ClockModel::timeChanged, this, &ClockApplication::guardAgainstSleep);
+    connect(&model_, &ClockModel::countdownChanged, this, &ClockApplication::guardAgainstSleep);
     connect(trayIcon_.get(), &TrayIcon::leftClicked, this, &ClockApplication::leaveTray);
     // After the icon's own connection: the icon is shown before the clock goes.
     connect(&model_, &ClockModel::trayChanged, this, [this] {
@@ -119,6 +148,9 @@ void ClockApplication::showAlarm(bool missedWhileAway)
         window->centreOn(clockScreenArea());
     window->show();
     window->showMessage(model_.settings().alarmMessage, missedWhileAway);
+    // Our window does not take the focus by design; the desktop's notification is what reaches a user who is
+    // busy elsewhere or looking at another screen.
+    platform_.notifyAlarm(missedWhileAway ? alarmPassedSummary : alarmReachedSummary, model_.settings().alarmMessage);
 }
 
 QRect ClockApplication::clockScreenArea() const
@@ -130,13 +162,33 @@ QRect ClockApplication::clockScreenArea() const
     return screen ? screen->availableGeometry() : platform_.primaryScreenGeometry();
 }
 
-void ClockApplication::playSound(const QString& path)
+void ClockApplication::playSound(const QString& path, SoundRole role)
 {
     // An alarm or chime that cannot be played is silence, as a missing file always was.
     if (path.isEmpty())
         platform_.beep();
     else
-        platform_.playSound(path);
+        platform_.playSound(path, role);
+}
+
+void ClockApplication::guardAgainstSleep()
+{
+    // Ten minutes is longer than any desktop's idle delay is likely to have left when the alarm is set close; the
+    // inhibitor goes as soon as the alarm rings, is missed, replaced by a later one or cancelled.
+    constexpr qint64 guardSeconds = 10 * 60;
+    // A suspended machine wakes for the alarm, where the desktop allows it, for as long as the alarm is pending.
+    std::optional<QDateTime> wakeAt;
+    if (!ending_ && model_.alarmState() == AlarmState::CountingDown)
+        wakeAt = model_.alarmMoment();
+    if (wakeAt != wakeMoment_) {
+        wakeMoment_ = wakeAt;
+        platform_.setWakeMoment(wakeAt);
+    }
+    const bool wanted = !ending_ && model_.alarmDueWithin(platform_.now(), guardSeconds);
+    if (wanted == idleInhibited_)
+        return;
+    idleInhibited_ = wanted;
+    platform_.holdIdleInhibitor(wanted);
 }
 
 void ClockApplication::enterTray()
@@ -167,6 +219,7 @@ void ClockApplication::quit()
     if (ending_ || !started_)
         return;
     ending_ = true;
+    guardAgainstSleep();
     model_.save();
     wakeup_.stop();
     platform_.endProgram(0);

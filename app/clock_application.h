@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 namespace tidewisp {
 
@@ -52,10 +53,12 @@ private:
     void wireClockWindow();
     void enterTray();
     void leaveTray();
-    void playSound(const QString& path);
+    void playSound(const QString& path, SoundRole role);
     void showAlarm(bool missedWhileAway);
     // The free area of the screen that holds the clock window.
     QRect clockScreenArea() const;
+    // Holds the idle inhibitor while the alarm is near and the wake timer while it is pending; lets go otherwise.
+    void guardAgainstSleep();
 
     Platform& platform_;
     SettingsStore store_;
@@ -71,6 +74,9 @@ private:
     SingleWindow<PanelMenu> panelMenu_;
     bool started_ = false;
     bool ending_ = false;
+    bool idleInhibited_ = false;
+    std::optional<QDateTime> wakeMoment_;
+    bool missedNoticeShown_ = false; // a missed alarm's notification waits for its box to be answered
 };
 
 } // namespace tidewisp

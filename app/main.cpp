@@ -1,3 +1,4 @@
+#include "app/autostart.h"
 #include "app/clock_application.h"
 #include "clock/face_fonts.h"
 #include "platform/qt_platform.h"
@@ -15,10 +16,12 @@
 namespace {
 
 constexpr const char* versionText = "Tidewisp 3.12.0004";
-constexpr const char* usageText = "Usage: tidewisp [--version | --help]\n"
+constexpr const char* usageText = "Usage: tidewisp [--version | --help | --autostart on|off]\n"
                                   "A see-through desktop clock with an alarm countdown.\n"
                                   "Settings are kept in position.www beside the program, or in\n"
-                                  "$XDG_CONFIG_HOME/tidewisp/ when that folder cannot be written.\n";
+                                  "$XDG_CONFIG_HOME/tidewisp/ when that folder cannot be written.\n"
+                                  "  --autostart on|off  start the clock whenever you log in, or stop doing so\n"
+                                  "                      (writes or removes an entry in $XDG_CONFIG_HOME/autostart/)\n";
 
 int signalPipe[2] = {-1, -1};
 // Set when the session asks us to end before the clock has finished starting (it may wait at a start-up box).
@@ -36,7 +39,7 @@ bool hasDisplay()
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-enum class Request { Run, Version, Help, Refuse };
+enum class Request { Run, Version, Help, AutostartOn, AutostartOff, Refuse };
 
 // Read before any application object exists: the version and the usage answer without a display.
 Request readArguments(int argc, char* argv[])
@@ -47,24 +50,40 @@ Request readArguments(int argc, char* argv[])
     QCommandLineParser parser;
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption autostart(QStringLiteral("autostart"), QString(), QStringLiteral("on|off"));
     parser.addOption(version);
     parser.addOption(help);
+    parser.addOption(autostart);
     const bool understood = parser.parse(arguments);
     if (understood && parser.positionalArguments().isEmpty()) {
         if (parser.isSet(version))
             return Request::Version;
         if (parser.isSet(help))
             return Request::Help;
+        if (parser.isSet(autostart)) {
+            const QString choice = parser.value(autostart);
+            if (choice == QStringLiteral("on"))
+                return Request::AutostartOn;
+            if (choice == QStringLiteral("off"))
+                return Request::AutostartOff;
+            std::fprintf(stderr, "tidewisp: --autostart takes on or off, not '%s'\n%s",
+                         choice.toLocal8Bit().constData(), usageText);
+            return Request::Refuse;
+        }
         return Request::Run;
     }
     // The first argument that is none of ours, as the user typed it.
-    const QStringList ours{QStringLiteral("--version"), QStringLiteral("--help"), QStringLiteral("-h")};
+    const QStringList ours{QStringLiteral("--version"), QStringLiteral("--help"), QStringLiteral("-h"),
+                           QStringLiteral("--autostart")};
     QString wrong;
     for (qsizetype i = 1; i < arguments.size() && wrong.isEmpty(); ++i) {
-        if (!ours.contains(arguments.at(i)))
+        if (!ours.contains(arguments.at(i)) && !(i > 1 && arguments.at(i - 1) == QStringLiteral("--autostart")))
             wrong = arguments.at(i);
     }
-    std::fprintf(stderr, "tidewisp: unknown argument '%s'\n%s", wrong.toLocal8Bit().constData(), usageText);
+    if (wrong.isEmpty()) // only our options, used wrongly: "--autostart" without its value
+        std::fprintf(stderr, "tidewisp: %s\n%s", parser.errorText().toLocal8Bit().constData(), usageText);
+    else
+        std::fprintf(stderr, "tidewisp: unknown argument '%s'\n%s", wrong.toLocal8Bit().constData(), usageText);
     return Request::Refuse;
 }
 
@@ -72,13 +91,19 @@ Request readArguments(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    switch (readArguments(argc, argv)) {
+    const Request request = readArguments(argc, argv);
+    switch (request) {
     case Request::Version:
         std::puts(versionText);
         return 0;
     case Request::Help:
         std::fputs(usageText, stdout);
         return 0;
+    case Request::AutostartOn:
+    case Request::AutostartOff: {
+        QCoreApplication app(argc, argv);
+        return tidewisp::setAutostart(request == Request::AutostartOn, QCoreApplication::applicationFilePath());
+    }
     case Request::Refuse:
         return 2;
     case Request::Run:

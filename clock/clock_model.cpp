@@ -38,6 +38,14 @@ std::optional<QDateTime> ClockModel::alarmMoment() const
     return tidewisp::alarmMoment(settings_.alarmDate, alarmTimeText_);
 }
 
+bool ClockModel::alarmDueWithin(const QDateTime& now, qint64 seconds) const
+{
+    if (alarmState_ != AlarmState::CountingDown)
+        return false;
+    const std::optional<QDateTime> moment = alarmMoment();
+    return moment && now.secsTo(*moment) <= seconds;
+}
+
 QString ClockModel::countdownText() const
 {
     switch (alarmState_) {

@@ -2,6 +2,7 @@
 
 #include "clock/color_cycle.h"
 #include "clock/settings.h"
+#include "clock/sound_role.h"
 #include "clock/user_message.h"
 
 #include <QDate>
@@ -31,8 +32,6 @@ enum class AlarmState {
 
 // What the tray icon's tip follows while the clock is in the tray.
 enum class TrayTip { Date, TimeLeft, AlarmPassed };
-
-enum class SoundRole { Alarm, Chime };
 
 // What the settings dialog's OK hands over.
 struct AlarmChoice {
@@ -79,6 +78,9 @@ public:
     TrayTip trayTipSource() const { return trayTip_; }
     // The moment the countdown runs to; none when the texts name no moment.
     std::optional<QDateTime> alarmMoment() const;
+    // Whether the countdown runs to a moment at most `seconds` after now (or just past it, not yet rung): while it
+    // does, the machine must not doze off.
+    bool alarmDueWithin(const QDateTime& now, qint64 seconds) const;
 
     // What the face shows.
     QString timeText() const { return timeText_; }

@@ -189,9 +189,9 @@ void SettingsDialog::connectControls()
     connect(chooseAlarmSoundButton_, &QPushButton::clicked, this, [this] { chooseSound(alarmSoundEdit_); });
     connect(chooseChimeSoundButton_, &QPushButton::clicked, this, [this] { chooseSound(chimeSoundEdit_); });
     connect(playAlarmSoundButton_, &QPushButton::clicked, this,
-            [this] { playSound(alarmSoundEdit_, alarmPlayFailure); });
+            [this] { playSound(alarmSoundEdit_, alarmPlayFailure, SoundRole::Alarm); });
     connect(playChimeSoundButton_, &QPushButton::clicked, this,
-            [this] { playSound(chimeSoundEdit_, chimePlayFailure); });
+            [this] { playSound(chimeSoundEdit_, chimePlayFailure, SoundRole::Chime); });
 }
 
 void SettingsDialog::showAlarmControls(bool visible)
@@ -294,14 +294,14 @@ void SettingsDialog::chooseSound(QLineEdit* pathEdit)
         pathEdit->setText(chosen);
 }
 
-void SettingsDialog::playSound(QLineEdit* pathEdit, const QString& failureText)
+void SettingsDialog::playSound(QLineEdit* pathEdit, const QString& failureText, SoundRole role)
 {
     const QString path = pathEdit->text();
     if (path.isEmpty()) {
         platform_.messageBox(noWaveText, programTitle, MessageButtons::Ok);
         return;
     }
-    if (!platform_.playSound(path))
+    if (!platform_.playSound(path, role))
         platform_.messageBox(failureText, programTitle, MessageButtons::Ok);
 }
 

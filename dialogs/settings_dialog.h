@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clock/sound_role.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -38,7 +40,7 @@ private:
     void useCurrentTime();
     void accept();
     void chooseSound(QLineEdit* pathEdit);
-    void playSound(QLineEdit* pathEdit, const QString& failureText);
+    void playSound(QLineEdit* pathEdit, const QString& failureText, SoundRole role);
 
     void showAlarmControls(bool visible);
     void setWidthTwips(int widthTwips);

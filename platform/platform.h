@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clock/sound_role.h"
 #include "clock/time_source.h"
 #include "clock/user_message.h"
 
@@ -68,10 +69,26 @@ public:
     // Ends the program with the given exit status once control returns to the event loop.
     virtual void endProgram(int status) = 0;
 
-    // Plays a wave file once without waiting. False when it cannot be played (no such file, not a sound, no
-    // sound server); the caller decides whether the user hears of it.
-    virtual bool playSound(const QString& path) = 0;
+    // Plays a sound file once without waiting. False when it cannot be played (no such file, nothing it can
+    // decode, no sound server); the caller decides whether the user hears of it. An alarm plays as an alarm, so that
+    // muting the desktop's event sounds does not silence it; anything else plays as an event sound.
+    virtual bool playSound(const QString& path, SoundRole role) = 0;
+    // The desktop's bell, an event sound.
     virtual void beep() = 0;
+
+    // A desktop notification about the alarm, shown until withdrawn or replaced by the next one. Without a
+    // notification service nothing happens: the alarm's own window and sound never depend on it.
+    virtual void notifyAlarm(const QString& summary, const QString& body) = 0;
+    virtual void withdrawAlarmNotification() = 0;
+
+    // Holds (true) or lets go of (false) the session's idle-sleep inhibitor, so that a machine left alone does not
+    // suspend just before the alarm. Without logind or a session manager nothing happens.
+    virtual void holdIdleInhibitor(bool hold) = 0;
+    // Arms a timer that wakes a suspended machine at the moment, replacing any armed before; none disarms it. Where
+    // the desktop cannot wake the machine this way nothing happens.
+    virtual void setWakeMoment(const std::optional<QDateTime>& moment) = 0;
+    // `resumed` runs each time the machine has woken from suspend.
+    virtual void watchResume(std::function<void()> resumed) = 0;
 
     // Hands a web page, a mailto: address or a local file to the desktop's default program.
     virtual void openUrl(const QUrl& url) = 0;

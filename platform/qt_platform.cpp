@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -169,15 +170,69 @@ void QtPlatform::endProgram(int status)
     QTimer::singleShot(0, qApp, [status] { QCoreApplication::exit(status); });
 }
 
-bool QtPlatform::playSound(const QString& path)
+bool QtPlatform::playSound(const QString& path, SoundRole role)
 {
-    return sound_.playFile(path);
+    return sound_.playFile(path, role == SoundRole::Alarm ? CanberraSound::Role::Alarm : CanberraSound::Role::Event);
 }
 
 void QtPlatform::beep()
 {
     if (!sound_.bell())
         QApplication::beep();
+}
+
+void QtPlatform::notifyAlarm(const QString& summary, const QString& body)
+{
+    if (!notifications_)
+        notifications_ = std::make_unique<DesktopNotifications>(QStringLiteral("com.quillora.tidewisp"));
+    notifications_->showCritical(summary, body, QStringLiteral("tidewisp"));
+}
+
+void QtPlatform::withdrawAlarmNotification()
+{
+    if (notifications_)
+        notifications_->withdraw();
+}
+
+void QtPlatform::holdIdleInhibitor(bool hold)
+{
+    if (!sleepGuard_)
+        sleepGuard_ = std::make_unique<SleepGuard>();
+    sleepGuard_->holdIdleInhibitor(hold);
+}
+
+void QtPlatform::watchResume(std::function<void()> resumed)
+{
+    if (!sleepGuard_)
+        sleepGuard_ = std::make_unique<SleepGuard>();
+    sleepGuard_->watchResume(std::move(resumed));
+}
+
+void QtPlatform::setWakeMoment(const std::optional<QDateTime>& moment)
+{
+    if (moment == wakeMoment_)
+        return;
+    wakeMoment_ = moment;
+    // Closing its input ends the helper and with it the timer; the process is reaped without waiting here.
+    if (wakeHelper_) {
+        QProcess* helper = wakeHelper_.release();
+        helper->closeWriteChannel();
+        QObject::connect(helper, &QProcess::finished, helper, &QObject::deleteLater);
+        if (helper->state() == QProcess::NotRunning)
+            helper->deleteLater();
+    }
+    if (!moment)
+        return;
+    const QString helperPath = programFolder() + QStringLiteral("/tidewisp-wake");
+    const QString installed = QStringLiteral(TIDEWISP_LIBEXECDIR "/tidewisp-wake");
+    const QString program = QFileInfo(helperPath).isExecutable() ? helperPath : installed;
+    if (!QFileInfo(program).isExecutable())
+        return;
+    wakeHelper_ = std::make_unique<QProcess>();
+    // Without cap_wake_alarm it says so and ends: the clock then runs as it would without it.
+    wakeHelper_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    wakeHelper_->setStandardOutputFile(QProcess::nullDevice());
+    wakeHelper_->start(program, {QString::number(moment->toSecsSinceEpoch())});
 }
 
 void QtPlatform::openUrl(const QUrl& url)

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "platform/canberra_sound.h"
+#include "platform/desktop_notifications.h"
 #include "platform/platform.h"
 #include "platform/qt_tray_icon.h"
+#include "platform/sleep_guard.h"
 
 #include <memory>
+
+class QProcess;
 
 namespace tidewisp {
 
@@ -23,8 +27,13 @@ public:
     QString dataFilePath(const QString& relativePath) const override;
     bool claimSingleInstance() override;
     void endProgram(int status) override;
-    bool playSound(const QString& path) override;
+    bool playSound(const QString& path, SoundRole role) override;
     void beep() override;
+    void notifyAlarm(const QString& summary, const QString& body) override;
+    void withdrawAlarmNotification() override;
+    void holdIdleInhibitor(bool hold) override;
+    void watchResume(std::function<void()> resumed) override;
+    void setWakeMoment(const std::optional<QDateTime>& moment) override;
     void openUrl(const QUrl& url) override;
     QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) override;
     std::optional<FontChoice> chooseFont(const FontChoice& preset) override;
@@ -40,6 +49,10 @@ private:
     int instanceLockFd_ = -1; // held open (and locked) for the whole run
     CanberraSound sound_;
     std::unique_ptr<QtTrayIcon> tray_;
+    std::unique_ptr<DesktopNotifications> notifications_;
+    std::unique_ptr<SleepGuard> sleepGuard_;
+    std::unique_ptr<QProcess> wakeHelper_;
+    std::optional<QDateTime> wakeMoment_;
 };
 
 } // namespace tidewisp

@@ -150,6 +150,7 @@ private slots:
         clock.tickAt(clock.fake.current); // a second wakeup in the same second does not chime again
         QTEST(clock.fake.beeps, "beeps");
         QTEST(clock.fake.playedSounds, "played");
+        QCOMPARE(clock.fake.playedRoles, QList<SoundRole>(clock.fake.playedSounds.size(), SoundRole::Chime));
         QVERIFY(clock.fake.boxes.isEmpty());
     }
 

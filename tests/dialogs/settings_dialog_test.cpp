@@ -490,6 +490,9 @@ private slots:
         (alarmRow ? c.playAlarmSound : c.playChimeSound)->click();
 
         QCOMPARE(fixture.platform.playedSounds, path.isEmpty() ? QStringList() : QStringList{path});
+        // The alarm's preview sounds as the alarm will, so that the user hears it at the alarm's volume.
+        const QList<SoundRole> roles{alarmRow ? SoundRole::Alarm : SoundRole::Chime};
+        QCOMPARE(fixture.platform.playedRoles, path.isEmpty() ? QList<SoundRole>() : roles);
         if (boxText.isEmpty()) {
             QVERIFY(fixture.platform.boxes.isEmpty());
         } else {

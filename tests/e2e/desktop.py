@@ -112,11 +112,12 @@ class Window:
 class Desktop:
     """Context manager: the whole private desktop, torn down by PID on the way out."""
 
-    def __init__(self, name, root_colour="#3c6e8c", tray=False, sound=False, artifacts=None):
+    def __init__(self, name, root_colour="#3c6e8c", tray=False, sound=False, artifacts=None, bus=False):
         self.name = name
         self.root_colour = root_colour
         self.want_tray = tray
         self.want_sound = sound
+        self.want_bus = bus
         self.artifacts = artifacts
         self.processes = []
         self.temp = None
@@ -178,6 +179,8 @@ class Desktop:
             self._start_trayer()
         if self.want_sound:
             self._start_pulseaudio()
+        if self.want_bus:
+            self._start_bus()
 
     def _start_trayer(self):
         # A panel that maps while openbox is still settling can stay unmanaged and invisible: start it again.
@@ -229,6 +232,23 @@ class Desktop:
                    env=pulse_env)
         self.env["PULSE_SERVER"] = "unix:" + self.pulse_socket
         wait_until(lambda: self.run(["pactl", "info"], check=False).returncode == 0, 15, "PulseAudio to answer")
+
+    def _start_bus(self):
+        """A private bus that serves as both the session and the system bus: mock services go on it."""
+        address_file = self.path("bus-address")
+        self.spawn("dbus-daemon", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                   f"--address=unix:path={self.path('runtime', 'bus')}", "--print-address=1"],
+                   stdout_path=address_file)
+        address = wait_until(lambda: open(address_file, encoding="utf-8").read().strip(), 10, "the private bus")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.env["DBUS_SYSTEM_BUS_ADDRESS"] = address
+
+    def mock_service(self, template, log_name, system=False):
+        """A python3-dbusmock template on the private bus; returns the path of its call log."""
+        log = self.path("logs", f"{log_name}-calls.log")
+        self.spawn(log_name, ["/usr/bin/python3", "-m", "dbusmock", "--system" if system else "--session",
+                              "--template", template, "--logfile", log])
+        return log
 
     def _stop(self, failed):
         if failed and self.display and self.artifacts:

@@ -12,7 +12,7 @@ import desktop  # noqa: E402
 import scenarios  # noqa: E402
 
 TOOLS = ("Xvfb", "openbox", "trayer", "xdotool", "xprop", "xwininfo", "xsetroot", "xmessage", "pulseaudio",
-         "pactl", "parec", "sox")
+         "pactl", "parec", "sox", "dbus-daemon", "dbus-send", "pgrep")
 
 
 def main():
@@ -21,6 +21,7 @@ def main():
     parser.add_argument("--tidewisp", required=True, help="the built program")
     parser.add_argument("--wardpage-host", help="the built Wardpage host, when there is one")
     parser.add_argument("--wardpage-library", help="the Wardpage library the host shows")
+    parser.add_argument("--sound-player", help="the built player of one sound file through the platform layer")
     parser.add_argument("--artifacts", help="where a failing scenario leaves its screen and logs")
     parser.add_argument("--budget", type=int, default=100, help="seconds before the scenario counts as hung")
     args = parser.parse_args()

@@ -290,6 +290,109 @@ def alarm_ahead(args):
         check(tw.read_settings(clock.settings_path)[3] == "normal", "closing the alarm window did not end alarm mode")
 
 
+def bus_name_owned(desk, name):
+    result = desk.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                       "org.freedesktop.DBus.NameHasOwner", f"string:{name}"], check=False)
+    return "boolean true" in result.stdout
+
+
+def logged_calls(log, method):
+    """The argument texts of each call of `method` in a dbusmock call log."""
+    if not os.path.exists(log):
+        return []
+    with open(log, encoding="utf-8") as stream:
+        return [line.split(" ", 2)[2].strip() if line.count(" ") >= 2 else ""
+                for line in stream if line.split(" ")[1:2] == [method]]
+
+
+@scenario
+def alarm_notification(args):
+    """The desktop's notification service hears of the alarm as it rings, and the notification goes with the alarm
+    window."""
+    with desktop_for(args, "alarm_notification", bus=True) as desk:
+        log = desk.mock_service("notification_daemon", "notifications")
+        wait_until(lambda: bus_name_owned(desk, "org.freedesktop.Notifications"), 10, "the notification service")
+        now = tw.local_now()
+        alarm = now.replace(microsecond=0) + datetime.timedelta(seconds=3 if now.microsecond > 500000 else 2)
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(mode="unnormal", alarm=alarm, message="お茶の時間"))
+        clock.start()
+        clock.wait_shown()
+        check(not logged_calls(log, "Notify"), "a notification came before the alarm")
+        form3 = desk.wait_window(tw.ALARM_REACHED_CAPTION, pid=clock.proc.pid, timeout=10, what="the alarm window")
+        notified = wait_until(lambda: logged_calls(log, "Notify"), 5, "the notification")
+        print(f"Notify {notified[0]}")
+        check(len(notified) == 1, f"{len(notified)} notifications for one alarm")
+        check(notified[0].startswith('"Tidewisp" 0 "tidewisp" "設定日時になりました。" "お茶の時間" [] {'),
+              f"the notification says {notified[0]}")
+        check('"urgency": 2' in notified[0], "the notification is not critical")
+        check('"desktop-entry": "com.quillora.tidewisp"' in notified[0], "the notification names no desktop entry")
+
+        form3.click(*alarm_window_ok())
+        wait_until(lambda: not form3.is_viewable(), 5, "the alarm window to close on O K")
+        closed = wait_until(lambda: logged_calls(log, "CloseNotification"), 5, "the notification to be withdrawn")
+        check(closed == ["1"], f"the clock withdrew {closed}, not the notification 1 the service gave it")
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+
+
+@scenario
+def alarm_without_services(args):
+    """A session bus with no notification service and no logind on it: the alarm rings as ever, and the clock
+    closes normally."""
+    with desktop_for(args, "alarm_without_services", bus=True) as desk:
+        now = tw.local_now()
+        alarm = now.replace(microsecond=0) + datetime.timedelta(seconds=3 if now.microsecond > 500000 else 2)
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(mode="unnormal", alarm=alarm, message="お茶の時間"))
+        clock.start()
+        clock.wait_shown()
+        form3 = desk.wait_window(tw.ALARM_REACHED_CAPTION, pid=clock.proc.pid, timeout=10, what="the alarm window")
+        lateness = (tw.local_now() - alarm).total_seconds()
+        check(-0.1 <= lateness < 1.25, f"the alarm window came {lateness:.2f} s after the alarm moment")
+        form3.click(*alarm_window_ok())
+        wait_until(lambda: not form3.is_viewable(), 5, "the alarm window to close on O K")
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+
+
+def logind_inhibitors(desk):
+    result = desk.run(["dbus-send", "--system", "--print-reply", "--dest=org.freedesktop.login1",
+                       "/org/freedesktop/login1", "org.freedesktop.login1.Manager.ListInhibitors"], check=False)
+    return re.findall(r'string "([^"]*)"', result.stdout)
+
+
+@scenario
+def alarm_keeps_awake(args):
+    """With the alarm near, logind holds the clock's idle inhibitor and a helper holds a wake timer for the alarm
+    moment; both are let go when the alarm rings."""
+    with desktop_for(args, "alarm_keeps_awake", bus=True) as desk:
+        log = desk.mock_service("logind", "logind", system=True)
+        wait_until(lambda: bus_name_owned(desk, "org.freedesktop.login1"), 10, "logind")
+        now = tw.local_now()
+        alarm = now.replace(microsecond=0) + datetime.timedelta(seconds=6)
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(mode="unnormal", alarm=alarm, message="wake"))
+        helper = os.path.join(os.path.dirname(args.tidewisp), "tidewisp-wake")
+        shutil.copy2(helper, clock.folder)
+        # Whether this machine lets us arm a wake timer at all (root, or the capability the package gives).
+        can_wake = desk.run([helper, "4000000000"], check=False, input_bytes=b"").returncode == 0
+        clock.start()
+        clock.wait_shown()
+        moment = int((alarm - datetime.datetime(1970, 1, 1)).total_seconds()) - 9 * 3600
+        helper_argv = f"{clock.folder}/tidewisp-wake {moment}"
+
+        def helper_running():
+            return desk.run(["pgrep", "-f", "-x", helper_argv], check=False).returncode == 0
+        if can_wake:
+            wait_until(helper_running, 5, "the wake timer helper to hold the alarm moment")
+        else:
+            print("no wake timer here: the helper check is left out")
+        held = wait_until(lambda: logind_inhibitors(desk), 5, "the idle inhibitor")
+        check(held[:4] == ["idle", "Tidewisp", "10分以内にアラームが鳴ります。", "block"],
+              f"logind holds {held}")
+        check(len(logged_calls(log, "Inhibit")) == 1, f"inhibitors asked: {logged_calls(log, 'Inhibit')}")
+        desk.wait_window(tw.ALARM_REACHED_CAPTION, pid=clock.proc.pid, timeout=10, what="the alarm window")
+        wait_until(lambda: not logind_inhibitors(desk), 5, "the inhibitor to be let go as the alarm rang")
+        wait_until(lambda: not helper_running(), 5, "the wake timer helper to end as the alarm rang")
+        check(len(logged_calls(log, "Inhibit")) == 1, "the inhibitor was taken again after the alarm")
+
+
 @scenario
 def alarm_beep(args):
     """An alarm without a wave file beeps: the desktop's bell sound reaches the sound server."""
@@ -333,6 +436,97 @@ def sound_span(desk, raw_path):
     peak = re.search(r"Maximum amplitude:\s+(-?[\d.]+)", stats)
     check(length is not None and peak is not None, f"sox gave no statistics: {stats}")
     return {"length": float(length.group(1)), "peak": float(peak.group(1))}
+
+
+# Sound files as users have them, each played once through the platform's sound path into the recorded sink:
+# name, sox output options (or None for a file that is no sound), role asked for, role the stream must carry.
+SOUND_FILES = [
+    ("8-bit unsigned mono 8 kHz", ["-r", "8000", "-c", "1", "-b", "8", "-e", "unsigned-integer"], "alarm", "alarm"),
+    ("16-bit stereo 44.1 kHz", ["-r", "44100", "-c", "2", "-b", "16", "-e", "signed-integer"], "alarm", "alarm"),
+    ("16-bit mono chime", ["-r", "44100", "-c", "1", "-b", "16", "-e", "signed-integer"], "chime", "event"),
+    ("24-bit plain mono 48 kHz", ["-t", "wavpcm", "-r", "48000", "-c", "1", "-b", "24", "-e", "signed-integer"],
+     "alarm", "alarm"),
+    ("24-bit extensible stereo 48 kHz", ["-r", "48000", "-c", "2", "-b", "24", "-e", "signed-integer"], "alarm",
+     "alarm"),
+    ("32-bit stereo 22.05 kHz", ["-r", "22050", "-c", "2", "-b", "32", "-e", "signed-integer"], "alarm", "alarm"),
+    ("32-bit float mono 44.1 kHz", ["-r", "44100", "-c", "1", "-b", "32", "-e", "floating-point"], "alarm", "alarm"),
+    ("64-bit float stereo 96 kHz", ["-r", "96000", "-c", "2", "-b", "64", "-e", "floating-point"], "alarm", "alarm"),
+]
+WAVE_FORMAT_PCM, WAVE_FORMAT_EXTENSIBLE = 1, 0xFFFE
+
+
+def wave_format_tag(path):
+    with open(path, "rb") as stream:
+        header = stream.read(22)
+    return int.from_bytes(header[20:22], "little")
+
+
+def play_through_platform(desk, player, path, role, seconds, name):
+    """Records the sink while the player plays one file; returns its answer, the recording and the roles seen."""
+    recording = desk.path(f"sink-{name}.raw")
+    recorder = desk.spawn("parec", ["parec", "--device=e2e_sink.monitor", "--format=s16le", "--rate=44100",
+                                    "--channels=1", "--raw", "--latency-msec=20"], stdout_path=recording)
+    # The monitor streams silence as soon as the recorder is connected: start the sound only then.
+    wait_until(lambda: os.path.getsize(recording) > 4410, 5, "the recorder to run")
+    answer_path = desk.path(f"answer-{name}.txt")
+    proc = desk.spawn("sound_player", [player, path, role, str(seconds)], stdout_path=answer_path)
+    roles = set()
+    deadline = time.monotonic() + seconds + 10
+    while proc.poll() is None:
+        check(time.monotonic() < deadline, f"the player of {name} did not end")
+        listing = desk.run(["pactl", "list", "sink-inputs"], check=False).stdout
+        roles.update(re.findall(r'media\.role = "([^"]*)"', listing))
+    recorder.terminate()
+    recorder.wait(timeout=5)
+    with open(answer_path, encoding="utf-8") as stream:
+        answer = stream.read().strip()
+    return answer, recording, roles
+
+
+def recorded_peak(desk, raw_path):
+    result = desk.run(["sox", "-t", "raw", "-r", "44100", "-e", "signed", "-b", "16", "-c", "1", raw_path, "-n",
+                       "stat"])
+    peak = re.search(r"Maximum amplitude:\s+(-?[\d.]+)", result.stderr)
+    check(peak is not None, f"sox gave no statistics: {result.stderr}")
+    return float(peak.group(1))
+
+
+@scenario
+def sound_formats(args):
+    """Every common wave format is heard whole, at its level and with its role; what cannot be decoded is refused
+    and stays silent."""
+    check(args.sound_player, "--sound-player is needed")
+    with desktop_for(args, "sound_formats", sound=True) as desk:
+        tone_seconds = 0.7
+        for index, (name, options, role, stream_role) in enumerate(SOUND_FILES):
+            path = desk.path(f"tone-{index}.wav")
+            desk.run(["sox", "-n", *options, path, "synth", str(tone_seconds), "sine", "440", "vol", "0.5"])
+            if "extensible" in name:
+                check(wave_format_tag(path) == WAVE_FORMAT_EXTENSIBLE, f"sox did not write {name} as extensible")
+            elif "plain" in name:
+                check(wave_format_tag(path) == WAVE_FORMAT_PCM, f"sox did not write {name} as plain PCM")
+            answer, recording, roles = play_through_platform(desk, args.sound_player, path, role,
+                                                             tone_seconds + 1.0, str(index))
+            check(answer == "played", f"{name}: the platform answered {answer!r}")
+            heard = sound_span(desk, recording)
+            print(f"{name}: heard {heard['length']:.3f} s at peak {heard['peak']:.3f}, roles {sorted(roles)}")
+            check(abs(heard["length"] - tone_seconds) < 0.06,
+                  f"{name}: the sink heard {heard['length']:.3f} s of sound, not the {tone_seconds} s tone")
+            check(0.4 < heard["peak"] < 0.6, f"{name}: the tone reached the sink at peak {heard['peak']:.2f}")
+            check(roles == {stream_role}, f"{name}: the stream carried the roles {sorted(roles)}, not {stream_role}")
+
+        whole = desk.path("tone-1.wav")
+        truncated = desk.path("truncated.wav")
+        with open(whole, "rb") as source, open(truncated, "wb") as target:
+            target.write(source.read(30))  # cut inside the format chunk
+        text = desk.path("notes.wav")
+        with open(text, "w", encoding="utf-8") as stream:
+            stream.write("RIFF? no, a shopping list: tea, milk\n" * 40)
+        for name, path in (("truncated", truncated), ("not audio", text)):
+            answer, recording, _ = play_through_platform(desk, args.sound_player, path, "alarm", 0.8, name[:3])
+            check(answer == "refused", f"{name}: the platform answered {answer!r}")
+            peak = recorded_peak(desk, recording)
+            check(peak < 0.01, f"{name}: the sink heard a peak of {peak:.3f}")
 
 
 # ---- notification area ----

@@ -33,6 +33,43 @@ expect help 0 "Usage: tidewisp *" "" -- --help
 expect short-help 0 "Usage: tidewisp *" "" -- -h
 expect unknown-option 2 "" "tidewisp: unknown argument '--bogus'${nl}Usage: tidewisp *" -- --bogus
 expect stray-file 2 "" "tidewisp: unknown argument 'position.www'*" -- position.www
+expect help-lists-autostart 0 "*--autostart on|off*" "" -- --help
+expect autostart-no-value 2 "" "tidewisp: Missing value after '--autostart'.${nl}Usage: tidewisp *" -- --autostart
+expect autostart-bad-value 2 "" "tidewisp: --autostart takes on or off, not 'yes'${nl}Usage: tidewisp *" -- \
+  --autostart yes
+
+# Starting with the session: the entry lands in the user's autostart folder (made when missing), names this very
+# program, is a valid desktop entry, and goes again; each step says what it did. Nothing else is written there.
+export XDG_CONFIG_HOME="$scratch/config dir"
+entry="$XDG_CONFIG_HOME/autostart/com.quillora.tidewisp.desktop"
+# From a folder whose name has a blank, as a copy kept in a user's own folder may be: the Exec line quotes it.
+mkdir "$scratch/my clock"
+cp "$tidewisp" "$scratch/my clock/tidewisp"
+installed=$tidewisp
+tidewisp="$scratch/my clock/tidewisp"
+expect autostart-on 0 "autostart is on: wrote $entry;*" "" -- --autostart on
+tidewisp=$installed
+if ! grep -qxF "Exec=\"$scratch/my clock/tidewisp\"" "$entry"; then
+  echo "autostart-on: the entry does not start the program that wrote it:"
+  cat "$entry"
+  failures=1
+fi
+if command -v desktop-file-validate >/dev/null && ! desktop-file-validate "$entry"; then
+  echo "autostart-on: the entry is not a valid desktop entry"
+  failures=1
+fi
+# An entry copied by hand from the package under its old name would start a second clock: it goes.
+cp "$entry" "$XDG_CONFIG_HOME/autostart/tidewisp.desktop"
+expect autostart-on-again 0 "removed the earlier entry $XDG_CONFIG_HOME/autostart/tidewisp.desktop${nl}autostart is on: wrote $entry;*" "" -- --autostart on
+expect autostart-off 0 "autostart is off: removed $entry" "" -- --autostart off
+[[ -e $entry ]] && { echo "autostart-off: $entry is still there"; failures=1; }
+expect autostart-off-again 0 "autostart is off: $entry does not exist" "" -- --autostart off
+if [[ -n $(ls -A "$XDG_CONFIG_HOME/autostart") ]]; then
+  echo "autostart: left behind: $(ls -A "$XDG_CONFIG_HOME/autostart")"
+  failures=1
+fi
+unset XDG_CONFIG_HOME
+
 # A single line, with no Qt complaint about a missing platform plugin behind it.
 expect no-display 2 "" "no display:*" --
 if [[ $(wc -l <"$scratch/err") -ne 1 ]]; then

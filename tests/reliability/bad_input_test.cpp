@@ -66,7 +66,7 @@ bool playSoundReturns(const QString& path, int limitMs)
     const pid_t child = fork();
     if (child == 0) {
         QtPlatform platform;
-        platform.playSound(path);
+        platform.playSound(path, SoundRole::Alarm);
         _exit(0);
     }
     QElapsedTimer waited;

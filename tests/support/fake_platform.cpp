@@ -54,9 +54,10 @@ MessageAnswer FakePlatform::messageBox(const QString& text, const QString& capti
     return answer;
 }
 
-bool FakePlatform::playSound(const QString& path)
+bool FakePlatform::playSound(const QString& path, SoundRole role)
 {
     playedSounds << path;
+    playedRoles << role;
     return !unplayableSounds.contains(path);
 }
 

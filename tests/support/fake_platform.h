@@ -65,10 +65,23 @@ public:
     QList<int> endedWith;
 
     QStringList playedSounds;
+    QList<SoundRole> playedRoles; // beside playedSounds, one for each
     // Paths whose playing fails, as a file that is no sound would.
     QStringList unplayableSounds;
     int beeps = 0;
     QList<QUrl> openedUrls;
+    // The idle inhibitor taken (true) and let go (false), in order; and the wake from suspend, as logind reports it.
+    QList<bool> idleInhibitorCalls;
+    std::function<void()> resumeHandler;
+    // Each wake moment set (none: disarmed), in order.
+    QList<std::optional<QDateTime>> wakeMoments;
+    void resume() const
+    {
+        if (resumeHandler)
+            resumeHandler();
+    }
+    // Desktop notifications in the order asked: {"notify", summary, body} or {"withdraw"}.
+    QList<QStringList> notifications;
 
     std::deque<QString> chosenFiles;
     QList<QStringList> fileChooserRequests; // title, filter label, pattern
@@ -86,8 +99,16 @@ public:
     QString dataFilePath(const QString& relativePath) const override;
     bool claimSingleInstance() override { return !otherInstanceRunning; }
     void endProgram(int status) override { endedWith << status; }
-    bool playSound(const QString& path) override;
+    bool playSound(const QString& path, SoundRole role) override;
     void beep() override { ++beeps; }
+    void notifyAlarm(const QString& summary, const QString& body) override
+    {
+        notifications << QStringList{QStringLiteral("notify"), summary, body};
+    }
+    void withdrawAlarmNotification() override { notifications << QStringList{QStringLiteral("withdraw")}; }
+    void holdIdleInhibitor(bool hold) override { idleInhibitorCalls << hold; }
+    void watchResume(std::function<void()> resumed) override { resumeHandler = std::move(resumed); }
+    void setWakeMoment(const std::optional<QDateTime>& moment) override { wakeMoments << moment; }
     void openUrl(const QUrl& url) override { openedUrls << url; }
     QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) override;
     std::optional<FontChoice> chooseFont(const FontChoice& preset) override;
