@@ -9,7 +9,7 @@ import time
 
 import clock as tw
 from clock import Clock, settings_lines
-from desktop import Desktop, check, parse_colour, wait_until
+from desktop import Desktop, GrabWatch, check, parse_colour, wait_until
 
 REGISTRY = {}
 
@@ -90,7 +90,11 @@ def drag_time_by(desk, clock, dx, dy):
     # of a new digit falls through to the desktop.
     x, y = sorted(glyphs)[len(glyphs) // 10]
     desk.move_pointer(x, y)
-    desk.xdotool("mousedown", "1")
+    # The window manager moves the window by the pointer's way from where it took the press over, so a move before
+    # then is lost: wait until it has grabbed the pointer away from the clock.
+    with GrabWatch(desk, clock.window) as watch:
+        desk.xdotool("mousedown", "1")
+        wait_until(watch.taken, 5, "the window manager to take the press over", interval=0.01)
     for step in range(1, 11):
         desk.move_pointer(x + dx * step // 10, y + dy * step // 10)
     desk.xdotool("mouseup", "1")
