@@ -5,7 +5,8 @@
 # make fuzz : fuzz the settings decoder for FUZZ_SECONDS (clang, libFuzzer, ASan + UBSan), then make soak
 # make soak : the long reliability runs: 10 000 kills of a saving clock, 10 000 wrong Wardpage passwords (~20 min)
 # make memcheck : every headless test once under valgrind memcheck (slow)
-# make package : build the Debian packages $(BUILD)/tidewisp_*.deb and $(BUILD)/libwardpage1_*.deb
+# make package : build the Debian packages $(BUILD)/tidewisp_*.deb (the clock, Wardpage's host) and
+#                $(BUILD)/libwardpage1_*.deb (Wardpage's library)
 # make screenshots : take the README's screenshots of the built programs into docs/screenshots/
 # make bench : measure the clock beside a bare Qt clock and xclock into bench/results/latest.md (~10 min)
 BUILD ?= build
@@ -38,7 +39,7 @@ build: configure
 
 # The display is asked about first: without one, building would only end in a program that cannot show.
 run:
-	@scripts/run-clock --check
+	$(if $(DISPLAY)$(WAYLAND_DISPLAY),,$(error no display: Tidewisp is a desktop program; start it inside a desktop session))
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS) --target tidewisp
 	@scripts/run-clock $(BUILD)/app/tidewisp
