@@ -44,18 +44,20 @@ run:
 	cmake --build $(BUILD) -j $(JOBS) --target tidewisp
 	@scripts/run-clock $(BUILD)/app/tidewisp
 
+# Builds print only what the compiler says (ninja --quiet); the tests one line each, and the output of a failure.
 test: deps-test
-	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS) -- --quiet
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory fuzz-smoke
 
-# One translation unit per folder: the sanitized build compiles a quarter faster, and the sanitizers care about
-# what runs, not how the sources were grouped.
+# A unity build (each target's sources compiled in batches): the sanitized build compiles a quarter faster, and the
+# sanitizers care about what runs, not how the sources were grouped.
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug \
 	  -DTIDEWISP_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) -- --quiet
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE no-asan
 
 # The program looks for its data files under the prefix it was built for, so the package is built for /usr.
