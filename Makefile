@@ -95,6 +95,7 @@ soak: build
 
 # Regular expressions without JIT: memcheck cannot follow generated code and reports it all.
 memcheck: build
+	@scripts/install-deps test
 	cd $(BUILD) && QT_ENABLE_REGEXP_JIT=0 ctest -T memcheck -LE "no-asan|no-memcheck" -j $(JOBS) --output-on-failure \
 	  --overwrite MemoryCheckCommandOptions="--leak-check=full --errors-for-leak-kinds=definite --num-callers=40 \
 	  --child-silent-after-fork=yes"
