@@ -546,8 +546,10 @@ def panel_menu(args):
         menu.click(*menu_entry_point("閉じる"))
         clock.answer(clock.box(tw.EXIT_CAPTION), "Escape")
         wait_until(lambda: not menu.is_viewable(), 5, "No to close the panel menu")
-        check(clock.proc.poll() is None and not clock.window.is_viewable() and tray_icons(desk, clock),
-              "No to the exit question did not leave the clock in the tray")
+        # Each on its own, so that a failure says which part of "still in the tray" did not hold.
+        check(clock.proc.poll() is None, "No to the exit question ended the program")
+        check(not clock.window.is_viewable(), "No to the exit question brought the clock back from the tray")
+        check(tray_icons(desk, clock), "No to the exit question took the icon out of the tray")
 
         menu = open_panel_menu(desk, clock, icon)
         menu.click(*menu_entry_point("アプリ情報"))
