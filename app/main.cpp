@@ -122,7 +122,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Tidewisp"));
     QApplication::setOrganizationName(QStringLiteral("Quillora"));
     QApplication::setApplicationVersion(QStringLiteral("3.12.0004"));
-    QApplication::setDesktopFileName(QStringLiteral("tidewisp"));
+    QApplication::setDesktopFileName(QStringLiteral("com.quillora.tidewisp"));
     QApplication::setQuitOnLastWindowClosed(false);
     tidewisp::registerFontSubstitutes();
     tidewisp::installQtJapanese(app);

@@ -678,7 +678,7 @@ def main():
     build = args.build.resolve()
     for tool in ("Xvfb", "openbox", "trayer", "xdotool", "xclock", "valgrind", "callgrind_control"):
         if not shutil.which(tool):
-            sys.exit(f"bench: {tool} is missing (scripts/install-deps installs it)")
+            sys.exit(f"bench: {tool} is missing (scripts/install-deps bench installs it)")
     for built in (build / "app" / "tidewisp", build / "bench" / "tidewisp_reference_clock",
                   build / "bench" / "tidewisp_xwatch"):
         if not built.exists():

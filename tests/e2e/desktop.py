@@ -473,6 +473,51 @@ class FileWatch:
         os.close(self.fd)
 
 
+class GrabWatch:
+    """Sees another client take the pointer over from a window: the window gets a LeaveNotify of mode NotifyGrab.
+
+    Only listens (through a connection of its own that selects the window's crossing events), so it cannot change
+    what it watches, as a trial grab of our own could. Start it before the press.
+    """
+
+    LEAVE_WINDOW_MASK = 1 << 5
+    LEAVE_NOTIFY = 8
+    NOTIFY_GRAB = 1
+
+    def __init__(self, desktop, window):
+        self.x11 = x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XPending.argtypes = [ctypes.c_void_p]
+        x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.connection = x11.XOpenDisplay(desktop.display.encode())
+        check(self.connection, f"cannot open the display {desktop.display}")
+        x11.XSelectInput(self.connection, window.id, self.LEAVE_WINDOW_MASK)
+        x11.XSync(self.connection, 0)
+        self.event = (ctypes.c_long * 24)()  # an XEvent
+        self.grabbed = False
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.x11.XCloseDisplay(self.connection)
+        return False
+
+    def taken(self):
+        while self.x11.XPending(self.connection):
+            self.x11.XNextEvent(self.connection, self.event)
+            # XCrossingEvent on LP64: type at byte 0, mode at byte 80.
+            kind = ctypes.c_int.from_buffer(self.event, 0).value
+            mode = ctypes.c_int.from_buffer(self.event, 80).value
+            if kind == self.LEAVE_NOTIFY and mode == self.NOTIFY_GRAB:
+                self.grabbed = True
+        return self.grabbed
+
+
 def install_deadline(seconds):
     """Turns a hung scenario into an ordinary failure, so that its processes are still stopped."""
 

@@ -30,7 +30,7 @@ def main():
                                                   for d in os.environ.get("PATH", "").split(os.pathsep))]
     missing += [] if os.access(desktop.IMPORT, os.X_OK) else [desktop.IMPORT]
     if missing:
-        print(f"missing tools: {' '.join(missing)} (scripts/install-deps installs them)")
+        print(f"missing tools: {' '.join(missing)} (scripts/install-deps test installs them)")
         return 1
 
     return desktop.run_scenario(lambda: scenarios.REGISTRY[args.scenario](args), args.scenario, args.budget)

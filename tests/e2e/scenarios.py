@@ -9,7 +9,7 @@ import time
 
 import clock as tw
 from clock import Clock, settings_lines
-from desktop import Desktop, check, parse_colour, wait_until
+from desktop import Desktop, GrabWatch, check, parse_colour, wait_until
 
 REGISTRY = {}
 
@@ -93,7 +93,11 @@ def drag_time_by(desk, clock, dx, dy):
     # of a new digit falls through to the desktop.
     x, y = sorted(glyphs)[len(glyphs) // 10]
     desk.move_pointer(x, y)
-    desk.xdotool("mousedown", "1")
+    # The window manager moves the window by the pointer's way from where it took the press over, so a move before
+    # then is lost: wait until it has grabbed the pointer away from the clock.
+    with GrabWatch(desk, clock.window) as watch:
+        desk.xdotool("mousedown", "1")
+        wait_until(watch.taken, 5, "the window manager to take the press over", interval=0.01)
     for step in range(1, 11):
         desk.move_pointer(x + dx * step // 10, y + dy * step // 10)
     desk.xdotool("mouseup", "1")
@@ -739,8 +743,10 @@ def panel_menu(args):
         menu.click(*menu_entry_point("閉じる"))
         clock.answer(clock.box(tw.EXIT_CAPTION), "Escape")
         wait_until(lambda: not menu.is_viewable(), 5, "No to close the panel menu")
-        check(clock.proc.poll() is None and not clock.window.is_viewable() and tray_icons(desk, clock),
-              "No to the exit question did not leave the clock in the tray")
+        # Each on its own, so that a failure says which part of "still in the tray" did not hold.
+        check(clock.proc.poll() is None, "No to the exit question ended the program")
+        check(not clock.window.is_viewable(), "No to the exit question brought the clock back from the tray")
+        check(tray_icons(desk, clock), "No to the exit question took the icon out of the tray")
 
         menu = open_panel_menu(desk, clock, icon)
         menu.click(*menu_entry_point("アプリ情報"))

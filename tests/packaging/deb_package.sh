@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The .deb that `make package` builds: declared dependencies, the layout once unpacked, and a program that runs
-# from there and looks for its data files where the package puts them.
+# The .debs that `make package` builds (the clock with Wardpage's host, and Wardpage's library): declared
+# dependencies, Debian's checker, the layout once unpacked, and a program that runs from there and looks for its data
+# files where the package puts them.
 set -euo pipefail
 source "$1"
 scratch=$2
@@ -10,9 +11,11 @@ rm -rf "$scratch"
 mkdir -p "$scratch/root"
 cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log"; exit 1; }
-debs=("$scratch/out"/tidewisp_*.deb)
-[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || { echo "expected one tidewisp_*.deb in $scratch/out"; exit 1; }
-deb=${debs[0]}
+deb=$scratch/out/tidewisp_${project_version}_$(dpkg --print-architecture).deb
+library_deb=$scratch/out/libwardpage1_${project_version}_$(dpkg --print-architecture).deb
+for package in "$deb" "$library_deb"; do
+  [[ -f $package ]] || { echo "cpack did not make $package: $(ls "$scratch/out")"; exit 1; }
+done
 
 failures=0
 fail() {
@@ -20,15 +23,26 @@ fail() {
   failures=1
 }
 
-[[ $(dpkg-deb -f "$deb" Package) == tidewisp ]] || fail "package name: $(dpkg-deb -f "$deb" Package)"
 [[ $(dpkg-deb -f "$deb" Version) == "$project_version" ]] || fail "package version: $(dpkg-deb -f "$deb" Version)"
-# Dependencies come from the libraries the binaries link, plus the run-time plugins dpkg-shlibdeps cannot see.
+# Dependencies come from the libraries the binaries link, plus what is loaded at run time and dpkg-shlibdeps cannot
+# see: Qt's X11 plugin, a Japanese font, and Wardpage's library for the host.
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins fonts-ipafont-gothic qt6-translations-l10n; do
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins fonts-ipafont-gothic qt6-translations-l10n \
+  "libwardpage1 (= $project_version)"; do
   [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
+# The library's package: found by its soname for packages built against it, and the linker cache kept by a trigger.
+[[ $(dpkg-deb -f "$library_deb" Depends) == *libsodium* ]] || fail "libwardpage1 does not depend on libsodium"
+[[ $(dpkg-deb --ctrl-tarfile "$library_deb" | tar -xOf - ./shlibs) == "libwardpage 1 libwardpage1 (= $project_version)" ]] ||
+  fail "libwardpage1's shlibs file does not name it"
+
+# Debian's own checker: no error and no warning. --allow-root: CI builds and checks as root.
+if ! report=$(lintian --allow-root --fail-on error,warning "$deb" "$library_deb" 2>&1) || [[ -n $report ]]; then
+  fail "lintian: $report"
+fi
 
 dpkg -x "$deb" "$scratch/root"
+dpkg -x "$library_deb" "$scratch/root"
 prefix="$scratch/root$install_prefix"
 check_layout "$prefix" || failures=1
 

@@ -8,13 +8,17 @@ check_layout() {
 
   local expected=(
     "$bindir/tidewisp"
-    "$datadir/applications/tidewisp.desktop"
+    "$datadir/applications/$appstream_id.desktop"
     "$datadir/metainfo/$appstream_id.metainfo.xml"
     "$datadir/icons/hicolor/scalable/apps/tidewisp.svg"
-    "$datadir/tidewisp/autostart/tidewisp.desktop"
+    "$datadir/tidewisp/autostart/$appstream_id.desktop"
     "$datadir/tidewisp/sss.ico"
     "$datadir/tidewisp/twhlp/index.htm"
     "$bindir/wardpage-host"
+    "$mandir/man1/tidewisp.1.gz"
+    "$mandir/man1/wardpage-host.1.gz"
+    "$datadir/doc/tidewisp/copyright"
+    "$datadir/doc/libwardpage1/changelog.gz"
   )
   for size in "${icon_sizes[@]}"; do
     expected+=("$datadir/icons/hicolor/${size}x${size}/apps/tidewisp.png")
@@ -31,9 +35,13 @@ check_layout() {
     failures=1
   fi
 
-  # The host finds the library by its versioned name.
+  # The host finds the library by its versioned name; the unversioned link would be for building against it.
   if [[ ! -e $prefix/$libdir/libwardpage.so.1 ]]; then
     echo "missing: $prefix/$libdir/libwardpage.so.1"
+    failures=1
+  fi
+  if [[ -e $prefix/$libdir/libwardpage.so || -L $prefix/$libdir/libwardpage.so ]]; then
+    echo "installed, but belongs to no package: $prefix/$libdir/libwardpage.so"
     failures=1
   fi
 

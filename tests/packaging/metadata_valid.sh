@@ -4,7 +4,7 @@ set -uo pipefail
 source "$1"
 
 failures=0
-for entry in "$packaging_build_dir/tidewisp.desktop" "$packaging_source_dir/autostart/tidewisp.desktop"; do
+for entry in "$packaging_build_dir/$appstream_id.desktop" "$packaging_source_dir/autostart/$appstream_id.desktop"; do
   # desktop-file-validate exits 0 on warnings; any output at all is a finding.
   report=$(desktop-file-validate --no-hints "$entry" 2>&1)
   if [[ $? -ne 0 || -n $report ]]; then
@@ -21,7 +21,7 @@ fi
 comment='透明クロック。残り日数時間表示機能搭載。'
 for needle in "X-Quillora-CompanyName=Quillora" "X-Quillora-FileVersion=$project_version" \
   "X-Quillora-ProductVersion=$version_text" "Comment[ja]=$comment" "Categories=Utility;Clock;"; do
-  if ! grep -qxF "$needle" "$packaging_build_dir/tidewisp.desktop"; then
+  if ! grep -qxF "$needle" "$packaging_build_dir/$appstream_id.desktop"; then
     echo "desktop entry lacks: $needle"
     failures=1
   fi

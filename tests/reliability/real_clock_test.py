@@ -7,6 +7,7 @@ real_clock_test.py SCENARIO --tidewisp PATH. Uses the end-to-end desktop helpers
 import argparse
 import datetime
 import os
+import shutil
 import signal
 import sys
 import time
@@ -18,12 +19,20 @@ import clock as tw  # noqa: E402
 from clock import Clock, settings_lines  # noqa: E402
 from desktop import Desktop, check, run_scenario, wait_until  # noqa: E402
 
+ARTIFACTS = None  # where a failing scenario leaves its screen and logs; set from --artifacts
+
 SCENARIOS = {}
 
 
 def scenario(function):
     SCENARIOS[function.__name__] = function
     return function
+
+
+def desktop_for(name):
+    if ARTIFACTS:
+        shutil.rmtree(ARTIFACTS, ignore_errors=True)  # what is there belongs to an earlier run
+    return Desktop(name, artifacts=ARTIFACTS)
 
 
 def clock_shown(desk, pid):
@@ -43,7 +52,7 @@ def kill_hard(proc):
 @scenario
 def killed_clock_is_replaced(args):
     """kill -9 of a running clock: a new start runs at once, with no guard box."""
-    with Desktop("killed_clock_is_replaced") as desk:
+    with desktop_for("killed_clock_is_replaced") as desk:
         clock = Clock(desk, args.tidewisp, lines=settings_lines())
         first = clock.start()
         clock.wait_shown()
@@ -61,7 +70,7 @@ def killed_clock_is_replaced(args):
 @scenario
 def simultaneous_starts(args):
     """Two starts released at the same instant, several rounds: one clock, and one guard box that ends its program."""
-    with Desktop("simultaneous_starts") as desk:
+    with desktop_for("simultaneous_starts") as desk:
         clock = Clock(desk, args.tidewisp, lines=settings_lines())
         for round_number in range(args.rounds):
             gate = desk.path(f"gate-{round_number}")
@@ -96,7 +105,7 @@ def simultaneous_starts(args):
 @scenario
 def stall_across_alarm(args):
     """SIGSTOP across the alarm second for 3 s: on SIGCONT the alarm still rings (late), with no 'passed' box."""
-    with Desktop("stall_across_alarm") as desk:
+    with desktop_for("stall_across_alarm") as desk:
         now = tw.local_now()
         # Room for a slow start on a busy machine: the clock must be up before it is stopped.
         alarm = now.replace(microsecond=0) + datetime.timedelta(seconds=10)
@@ -127,7 +136,10 @@ def main():
     parser.add_argument("--tidewisp", required=True)
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--budget", type=int, default=100)
+    parser.add_argument("--artifacts", help="where a failing scenario leaves its screen and logs")
     args = parser.parse_args()
+    global ARTIFACTS
+    ARTIFACTS = args.artifacts
     return run_scenario(lambda: SCENARIOS[args.scenario](args), args.scenario, args.budget)
 
 
