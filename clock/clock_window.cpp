@@ -27,6 +27,13 @@ enum class Anchor { Left, Centre, Right };
 const char* const designRectProperty = "tidewispDesignRect";
 const char* const anchorProperty = "tidewispAnchor";
 const char* const fitPendingProperty = "tidewispFitPending";
+// The font a label is given; a label squeezed into the room it has may show its text smaller.
+const char* const designFontProperty = "tidewispDesignFont";
+
+// Between two texts of the alarm face, and between a text and the face buttons.
+constexpr int faceGap = 2;
+// Below this a squeezed text would no longer be read; it is then cut at the room's edge instead.
+constexpr double smallestPointSize = 4;
 
 constexpr int standardFaceLeft = -60;
 constexpr int alarmFaceLeft = -2895;
@@ -84,6 +91,12 @@ bool needsSameRoom(const QFont& font, const QString& before, const QString& afte
             return false;
     }
     return true;
+}
+
+QFont designFont(const QLabel* label)
+{
+    const QVariant font = label->property(designFontProperty);
+    return font.isValid() ? font.value<QFont>() : label->font();
 }
 
 QCheckBox* modeSwitch(QWidget* panel, int left, int top, const char* name)
@@ -242,6 +255,9 @@ void ClockWindow::fitLabel(QLabel* label)
         return;
     }
     label->setProperty(fitPendingProperty, QVariant());
+    const std::optional<std::pair<int, int>> room = roomFor(label);
+    if (room)
+        squeezeFont(label, room->second - room->first);
     const QSize wanted = label->sizeHint();
     const int width = std::max(design.width(), wanted.width());
     const int height = std::max(design.height(), wanted.height());
@@ -257,8 +273,42 @@ void ClockWindow::fitLabel(QLabel* label)
         rect.moveRight(design.right() - 1);
         break;
     }
+    if (room) {
+        // Shifted back into its room rather than spreading under the buttons or past the window's edge.
+        rect.setWidth(std::min(rect.width(), room->second - room->first));
+        if (rect.right() >= room->second)
+            rect.moveRight(room->second - 1);
+        if (rect.left() < room->first)
+            rect.moveLeft(room->first);
+    }
     if (label->geometry() != rect)
         label->setGeometry(rect);
+    // The date box grows to the left, into the target line's room.
+    if (label == alarmFaceDateLabel_)
+        fitLabel(alarmTargetLabel_);
+}
+
+std::optional<std::pair<int, int>> ClockWindow::roomFor(const QLabel* label) const
+{
+    // Panel coordinates, [left, right): the alarm face starts where the window's left edge is when it shows.
+    const int faceLeft = -px(alarmFaceLeft);
+    if (label == countdownLabel_)
+        return std::pair(faceLeft + faceGap, alarmFaceColourButton_->x() - faceGap);
+    if (label == alarmTargetLabel_)
+        return std::pair(alarmTargetLabel_->property(designRectProperty).toRect().left(),
+                         alarmFaceDateLabel_->x() - faceGap);
+    return std::nullopt;
+}
+
+void ClockWindow::squeezeFont(QLabel* label, int roomWidth)
+{
+    QFont font = designFont(label);
+    if (label->font() != font)
+        label->setFont(font);
+    while (label->sizeHint().width() > roomWidth && font.pointSizeF() > smallestPointSize) {
+        font.setPointSizeF(std::max(smallestPointSize, font.pointSizeF() - 0.25));
+        label->setFont(font);
+    }
 }
 
 void ClockWindow::setCaption(QLabel* label, const QString& text)
@@ -279,12 +329,13 @@ void ClockWindow::setCaption(QLabel* label, const QString& text)
 
 void ClockWindow::applyFont(QLabel* label, const FaceFont& face)
 {
-    QFont font = label->font();
+    QFont font = designFont(label);
     font.setFamily(face.family);
     if (face.pointSize > 0)
         font.setPointSizeF(face.pointSize);
     font.setBold(face.style.bold);
     font.setItalic(face.style.italic);
+    label->setProperty(designFontProperty, font);
     label->setFont(font);
     fitLabel(label);
     scheduleMaskUpdate();

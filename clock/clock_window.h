@@ -4,6 +4,9 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 class QCheckBox;
 class QLabel;
 
@@ -57,6 +60,9 @@ private:
     void buildFace();
     void connectModel();
     void fitLabel(QLabel* label);
+    // The span of panel x a label must keep within, for the labels of the alarm face that share a line.
+    std::optional<std::pair<int, int>> roomFor(const QLabel* label) const;
+    void squeezeFont(QLabel* label, int roomWidth);
     void fitPendingLabels();
     void setCaption(QLabel* label, const QString& text);
     void applyFont(QLabel* label, const FaceFont& font);

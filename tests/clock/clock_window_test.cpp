@@ -241,6 +241,54 @@ private slots:
         QVERIFY(label(clock, "timeLabel_")->width() >= label(clock, "timeLabel_")->sizeHint().width());
     }
 
+    // The alarm face's texts share little room: the target line and the date box on one line, the time left beside
+    // the buttons. However long the texts, each shows whole and none covers another or leaves the window.
+    void theAlarmFaceTextsFitBesideEachOther_data()
+    {
+        QTest::addColumn<QDate>("alarmDate");
+        QTest::addColumn<QString>("countdownPoints");
+        QTest::addColumn<QString>("countdown");
+        QTest::newRow("near") << QDate(2024, 5, 1) << QStringLiteral("12") << QStringLiteral("0d 23h 59m 58s");
+        QTest::newRow("three-digit days")
+            << QDate(2024, 9, 2) << QStringLiteral("12") << QStringLiteral("124d 23h 59m 58s");
+        QTest::newRow("three-digit days, large font")
+            << QDate(2024, 9, 2) << QStringLiteral("28") << QStringLiteral("124d 23h 59m 58s");
+    }
+    void theAlarmFaceTextsFitBesideEachOther()
+    {
+        QFETCH(QDate, alarmDate);
+        QFETCH(QString, countdownPoints);
+        ClockFixture clock;
+        clock.fake.setNow(QDateTime(day, QTime(0, 0, 1)));
+        QStringList lines = alarmSettingsLines(alarmDate.toString(QStringLiteral("yyyy/MM/dd")), QStringLiteral("23"),
+                                               QStringLiteral("59"), QStringLiteral("59"));
+        lines[17] = countdownPoints;
+        QVERIFY(clock.startWith(lines));
+        clock.model().showAlarmFace();
+        QLabel* count = label(clock, "countdownLabel_");
+        QLabel* target = label(clock, "alarmTargetLabel_");
+        QLabel* date = label(clock, "alarmFaceDateLabel_");
+        QTEST(count->text(), "countdown");
+        QVERIFY(target->text().contains(QStringLiteral(" 23:59:59")));
+
+        const QRect window = clock.window().rect();
+        const QPoint panel = facePanel(clock)->pos();
+        const QRect targetBox = target->geometry().translated(panel);
+        const QRect dateBox = date->geometry().translated(panel);
+        const QRect countBox = count->geometry().translated(panel);
+        const QRect buttons = label(clock, "alarmFaceColourButton_")->geometry().translated(panel);
+        for (QLabel* text : {count, target, date})
+            QVERIFY2(text->width() >= text->sizeHint().width(), qPrintable(text->objectName()));
+        QVERIFY(targetBox.right() < dateBox.left());
+        QVERIFY(window.contains(targetBox.topLeft()));
+        QVERIFY(window.contains(dateBox.topRight()));
+        QVERIFY(countBox.right() < buttons.left());
+        QVERIFY(countBox.left() >= 0);
+        // Squeezed only when it has to be: the time left keeps the font the user chose where it fits.
+        if (countdownPoints == QStringLiteral("12"))
+            QCOMPARE(count->font().pointSizeF(), 12.0);
+    }
+
     void theKeyColourIsCutOutAndTheTextsStay()
     {
         ClockFixture clock;
