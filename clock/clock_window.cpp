@@ -4,6 +4,7 @@
 #include "clock/clock_model.h"
 #include "clock/clock_text.h"
 #include "clock/see_through.h"
+#include "clock/x11_window.h"
 #include "platform/platform.h"
 #include "ui/face_label.h"
 #include "ui/twips.h"
@@ -130,6 +131,8 @@ ClockWindow::ClockWindow(ClockModel& model, Platform& platform) : model_(model),
     setCaption(alarmFaceDateLabel_, model_.dateLine());
     setCaption(alarmTargetLabel_, model_.alarmTargetText());
     connectModel();
+    if (auto catcher = std::make_unique<PressCatcher>(); catcher->available())
+        pressCatcher_ = std::move(catcher);
 }
 
 ClockWindow::~ClockWindow() = default;
@@ -281,8 +284,11 @@ void ClockWindow::fitLabel(QLabel* label)
         if (rect.left() < room->first)
             rect.moveLeft(room->first);
     }
-    if (label->geometry() != rect)
+    if (label->geometry() != rect) {
         label->setGeometry(rect);
+        if (label == timeLabel_ || label == countdownLabel_)
+            updatePressCatcher();
+    }
     // The date box grows to the left, into the target line's room.
     if (label == alarmFaceDateLabel_)
         fitLabel(alarmTargetLabel_);
@@ -424,6 +430,7 @@ void ClockWindow::showFace()
     toClockFaceBox_->setChecked(true);
     setCaption(countdownLabel_, model_.countdownText());
     scheduleMaskUpdate();
+    updatePressCatcher();
 }
 
 // ---- Mouse on the face ----
@@ -527,6 +534,7 @@ void ClockWindow::scheduleMaskUpdate(const QRegion& area)
 void ClockWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    updatePressCatcher();
     // Shaped before it is mapped, so the key colour never flashes up; the texts may have changed while hidden.
     maskDirty_ = rect();
     updateSeeThroughMask();
@@ -535,6 +543,32 @@ void ClockWindow::showEvent(QShowEvent* event)
     // sure Qt holds the place the window really has.
     for (const int delay : {50, 300, 1500})
         QTimer::singleShot(delay, this, &ClockWindow::confirmPlace);
+}
+
+void ClockWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    updatePressCatcher();
+}
+
+void ClockWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    updatePressCatcher();
+}
+
+void ClockWindow::updatePressCatcher()
+{
+    if (!pressCatcher_)
+        return;
+    QWidget* handle = model_.face() == Face::Alarm ? static_cast<QWidget*>(countdownLabel_) : timeLabel_;
+    const QRect onWindow = handle->geometry().translated(facePanel_->pos()) & rect();
+    if (!isVisible() || onWindow.isEmpty()) {
+        pressCatcher_->cover(nullptr, QRect(), 1);
+        return;
+    }
+    // Where the window really is: while the window manager frames it, Qt's idea of it can be its frame offset.
+    pressCatcher_->cover(handle, onWindow.translated(platform_.windowPosition(*this)), devicePixelRatioF());
 }
 
 void ClockWindow::updateSeeThroughMask()

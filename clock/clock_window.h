@@ -4,6 +4,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -15,6 +16,7 @@ namespace tidewisp {
 class ClockModel;
 class FaceLabel;
 class Platform;
+class PressCatcher;
 struct FaceFont;
 
 // The clock window: a borderless, always-on-top strip whose key-coloured background is cut out, so only its texts
@@ -54,6 +56,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -77,6 +81,8 @@ private:
     void scheduleMaskUpdate(const QRegion& area);
     void startDrag(QWidget* handle);
     void confirmPlace();
+    // Presses anywhere on the draggable text of the face shown, between its strokes too.
+    void updatePressCatcher();
 
     ClockModel& model_;
     Platform& platform_;
@@ -97,6 +103,7 @@ private:
     FaceLabel* alarmFaceExitButton_ = nullptr;
     QCheckBox* toClockFaceBox_ = nullptr;
 
+    std::unique_ptr<PressCatcher> pressCatcher_;
     bool maskUpdatePending_ = false;
     QRegion maskDirty_; // window coordinates
     QPoint manualDragOffset_;

@@ -131,6 +131,36 @@ def drag_at_once(args):
 
 
 @scenario
+def grab_anywhere(args):
+    """Every press on the time drags the clock, between the strokes of its glyphs as well as on them."""
+    with desktop_for(args, "grab_anywhere") as desk:
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
+        clock.start()
+        clock.wait_shown()
+        wait_time_drawn(desk, clock, tw.shown_colour("2"))
+        _, _, w, h = clock.time_text_rect()
+        # A 6 x 4 grid over the time's design box, clear of its edges.
+        points = [(2 + (w - 4) * (2 * i + 1) // 12, 2 + (h - 4) * (2 * j + 1) // 8) for j in range(4) for i in range(6)]
+        missed = []
+        for n, (px, py) in enumerate(points):
+            x0, y0 = clock.origin()
+            tx, ty, _, _ = clock.time_text_rect()
+            dx = 30 if n % 2 == 0 else -30
+            desk.move_pointer(tx + px, ty + py)
+            desk.xdotool("mousedown", "1")
+            for step in range(1, 6):
+                desk.move_pointer(tx + px + dx * step // 5, ty + py)
+            desk.xdotool("mouseup", "1")
+            try:
+                wait_until(lambda: clock.origin() == (x0 + dx, y0), 3, "the drag")
+            except AssertionError:
+                missed.append((px, py))
+                desk.click(10, 10)  # the desktop: whatever the missed press started ends here
+        check(not missed, f"{len(missed)} of {len(points)} presses on the time did not drag the clock: {missed}")
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+
+
+@scenario
 def exit_confirmation(args):
     with desktop_for(args, "exit_confirmation") as desk:
         clock = Clock(desk, args.tidewisp, lines=settings_lines())
