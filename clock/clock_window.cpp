@@ -385,12 +385,22 @@ void ClockWindow::placeFromSettings()
     else if (leftTwips)
         position.setX(px(*leftTwips));
 
-    // A clock saved on a screen that is gone would be out of reach.
-    const QRect wanted(position, size());
-    bool visible = false;
-    for (const QScreen* candidate : QGuiApplication::screens())
-        visible = visible || candidate->geometry().intersects(wanted);
-    if (!visible && !screen.intersects(wanted))
+    // A clock saved on a screen that is gone, or so near an edge that its time is cut off or under a panel, would
+    // be out of reach: all of the time must show in some screen's free area. A screen the platform knows and Qt
+    // does not list counts whole.
+    const QRect timeArea = timeLabel_->property(designRectProperty)
+                               .toRect()
+                               .translated(px(standardFaceLeft), facePanel_->y())
+                               .translated(position);
+    bool onScreen = false;
+    bool primaryListed = false;
+    for (const QScreen* candidate : QGuiApplication::screens()) {
+        onScreen = onScreen || candidate->availableGeometry().contains(timeArea);
+        primaryListed = primaryListed || candidate->geometry() == screen;
+    }
+    if (!primaryListed)
+        onScreen = onScreen || screen.contains(timeArea);
+    if (!onScreen)
         position = designPosition;
     move(position);
     placeWhileHidden_ = position;
@@ -534,6 +544,10 @@ void ClockWindow::scheduleMaskUpdate(const QRegion& area)
 void ClockWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (QWindow* window = windowHandle()) {
+        x11::showOnAllDesktops(*window);
+        x11::refuseShadow(*window);
+    }
     updatePressCatcher();
     // Shaped before it is mapped, so the key colour never flashes up; the texts may have changed while hidden.
     maskDirty_ = rect();
@@ -543,6 +557,13 @@ void ClockWindow::showEvent(QShowEvent* event)
     // sure Qt holds the place the window really has.
     for (const int delay : {50, 300, 1500})
         QTimer::singleShot(delay, this, &ClockWindow::confirmPlace);
+}
+
+bool ClockWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    if (x11::mapped(eventType, message) && windowHandle())
+        x11::refuseShadow(*windowHandle());
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 void ClockWindow::hideEvent(QHideEvent* event)

@@ -35,6 +35,14 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
     return found;
 }
 
+// The native window, made now if Qt has not made it yet; none off X11.
+xcb_window_t nativeWindow(QWindow& window)
+{
+    if (!connection())
+        return 0;
+    return static_cast<xcb_window_t>(window.winId());
+}
+
 Qt::MouseButton qtButton(int button)
 {
     switch (button) {
@@ -62,6 +70,58 @@ Qt::MouseButtons heldButtons(int state)
 }
 
 } // namespace
+
+namespace x11 {
+
+void showOnAllDesktops(QWindow& window)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!id)
+        return;
+    const uint32_t everyDesktop = 0xFFFFFFFFu;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                        &everyDesktop);
+    // Qt adds its own states to this list when it maps the window and keeps the ones it finds.
+    const xcb_atom_t sticky = atom(c, "_NET_WM_STATE_STICKY");
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &sticky);
+}
+
+void refuseShadow(QWindow& window)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!id)
+        return;
+    // The shadow property counts on the outermost window, the window manager's frame once it has one; the
+    // opacity one on the client as well. Without it the clock, never the active window, would be faded.
+    const xcb_atom_t shadow = atom(c, "_COMPTON_SHADOW");
+    const xcb_atom_t opacity = atom(c, "_NET_WM_WINDOW_OPACITY");
+    const uint32_t none = 0, opaque = 0xFFFFFFFFu;
+    xcb_window_t frame = id;
+    for (;;) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, frame), nullptr);
+        const bool top = !tree || tree->parent == tree->root || tree->parent == XCB_NONE;
+        const xcb_window_t parent = tree ? tree->parent : XCB_NONE;
+        std::free(tree);
+        if (top)
+            break;
+        frame = parent;
+    }
+    for (const xcb_window_t target : {id, frame}) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, target, shadow, XCB_ATOM_CARDINAL, 32, 1, &none);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, target, opacity, XCB_ATOM_CARDINAL, 32, 1, &opaque);
+    }
+    xcb_flush(c);
+}
+
+bool mapped(const QByteArray& eventType, const void* message)
+{
+    return eventType == "xcb_generic_event_t" &&
+           (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) == XCB_MAP_NOTIFY;
+}
+
+} // namespace x11
 
 PressCatcher::PressCatcher()
 {

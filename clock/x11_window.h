@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QPointer>
 #include <QRect>
 
@@ -9,6 +10,24 @@ class QWidget;
 class QWindow;
 
 namespace tidewisp {
+
+// What the clock asks of an X11 desktop that Qt has no call for. Every function does nothing on other platforms
+// (the tests' offscreen one among them).
+namespace x11 {
+
+// Shown on every workspace: the desktop 0xFFFFFFFF and the sticky state, set before the window is mapped so the
+// window manager takes them from the start.
+void showOnAllDesktops(QWindow& window);
+
+// Compositors that draw shadows under windows (picom and its forebears) leave out a window whose _COMPTON_SHADOW
+// is 0, and draw one whose _NET_WM_WINDOW_OPACITY is all ones unfaded; the clock's see-through window would
+// otherwise sit in a dark box. Called again once the window is mapped.
+void refuseShadow(QWindow& window);
+
+// True for the event that tells a window it is on the screen: by then a window manager has framed it.
+bool mapped(const QByteArray& eventType, const void* message);
+
+} // namespace x11
 
 // An invisible input-only window over one widget's rectangle. A shaped window takes presses only where it is
 // drawn, so a press between the strokes of a glyph would reach the desktop; this window takes them there too and

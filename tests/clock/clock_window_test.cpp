@@ -289,6 +289,33 @@ private slots:
             QCOMPARE(count->font().pointSizeF(), 12.0);
     }
 
+    // A saved place counts only while all of the time shows on a screen; anywhere else the clock starts at its
+    // design place near the top right corner, where the user can reach it.
+    void aSavedPlaceIsKeptOnlyWithTheWholeTimeOnScreen_data()
+    {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<QPoint>("place");
+        const QPoint design(1280 - 1 - 185 - 40, 40);
+        QTest::newRow("inside") << 6000 << 1500 << QPoint(400, 100);
+        QTest::newRow("time touching the right edge") << 17400 << 1500 << QPoint(1160, 100);
+        QTest::newRow("last time column off") << 17415 << 1500 << design;
+        QTest::newRow("time under the top edge") << 6000 << -60 << design;
+        QTest::newRow("only a corner left on screen") << 19185 << 11985 << design;
+    }
+    void aSavedPlaceIsKeptOnlyWithTheWholeTimeOnScreen()
+    {
+        QFETCH(int, left);
+        QFETCH(int, top);
+        ClockFixture clock;
+        clock.fake.screen = QRect(0, 0, 1280, 800);
+        QStringList lines = typicalSettingsLines();
+        lines[0] = QStringLiteral(" %1 ").arg(top);
+        lines[1] = QStringLiteral(" %1 ").arg(left);
+        QVERIFY(clock.startWith(lines));
+        QTEST(clock.window().pos(), "place");
+    }
+
     void theKeyColourIsCutOutAndTheTextsStay()
     {
         ClockFixture clock;

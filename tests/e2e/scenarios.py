@@ -161,6 +161,85 @@ def grab_anywhere(args):
 
 
 @scenario
+def all_workspaces(args):
+    """The clock shows on every workspace, and a workspace switch leaves it where it was."""
+    with desktop_for(args, "all_workspaces") as desk:
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
+        clock.start()
+        clock.wait_shown()
+        wait_until(lambda: "0xffffffff" in clock.window.prop("_NET_WM_DESKTOP").lower()
+                   or "4294967295" in clock.window.prop("_NET_WM_DESKTOP"), 5,
+                   "the clock to be on all desktops")
+        desk.xdotool("set_desktop", "1")
+        wait_until(lambda: "= 1" in desk.run(["xprop", "-root", "_NET_CURRENT_DESKTOP"]).stdout, 5,
+                   "the switch to the second workspace")
+        check(clock.window.is_viewable(), "the clock is hidden on the second workspace")
+        check(clock.window.geometry()[:2] == (400, 100),
+              f"the clock moved to {clock.window.geometry()[:2]} on the second workspace")
+        wait_time_drawn(desk, clock, tw.shown_colour("2"))
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+
+
+@scenario
+def off_screen_place(args):
+    """A saved place that would leave only an empty corner of the clock on screen gives way to the design place."""
+    with desktop_for(args, "off_screen_place") as desk:
+        # 10 pixels of the window's empty top left corner on the 1024 x 768 screen, none of its time.
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(top=(768 - 10) * 15, left=(1024 - 10) * 15))
+        clock.start()
+        clock.wait_shown()
+        width, _ = tw.client_pixels()
+        design = (desk_width(desk) - 1 - width - 40, 40)
+        wait_until(lambda: clock.window.geometry()[:2] == design, 5,
+                   f"the clock at its design place {design}")
+        wait_time_drawn(desk, clock, tw.shown_colour("2"))
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+
+
+def start_picom(desk):
+    """picom with its sample configuration (shadows on), drawing with XRender and without vsync as it can on Xvfb."""
+    with open("/usr/share/doc/picom/examples/picom.sample.conf", encoding="utf-8") as sample:
+        conf = re.sub(r"(?m)^vsync = .*$", "vsync = false;", sample.read())
+    conf = re.sub(r"(?m)^backend = .*$", 'backend = "xrender";', conf)
+    path = desk.path("picom.conf")
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(conf)
+    desk.spawn("picom", ["picom", "--config", path])
+    # Its selection window appears once it has taken the screen over.
+    wait_until(lambda: desk.search(visible=False, classname="picom"), 10, "picom to take the screen")
+
+
+@scenario
+def no_shadow(args):
+    """Under a compositor that draws shadows, nothing darkens the desktop around or under the clock."""
+    with desktop_for(args, "no_shadow") as desk:
+        start_picom(desk)
+        time.sleep(1)  # picom paints the whole screen once before it draws windows
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
+        clock.start()
+        clock.wait_shown()
+        # Unfaded: the time in its own colour, though the clock is never the active window.
+        wait_time_drawn(desk, clock, tw.shown_colour("2"))
+        time.sleep(0.5)  # picom's fade-in
+        shot = desk.grab()
+        root = shot.pixel(5, 5)  # picom paints the desktop itself
+        x, y, w, h = clock.window.geometry()
+        # A shadow falls within its radius (7) and offsets (-7, -7) of the window: 20 pixels all round.
+        around = [(cx, cy) for cy in range(y - 20, y + h + 20) for cx in range(x - 20, x + w + 20)
+                  if not (x <= cx < x + w and y <= cy < y + h)]
+        dark = [p for p in around if shot.pixel(*p) != root]
+        check(not dark, f"{len(dark)} pixels around the clock are not the desktop, e.g. {dark[:5]}")
+        for px, py in ((1, 1), (2, 28), (145, 2)):
+            check(shot.pixel(x + px, y + py) == root, f"the bare panel at {px},{py} is {shot.pixel(x + px, y + py)}")
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+
+
+def desk_width(desk):
+    text = desk.run(["xwininfo", "-root"]).stdout
+    return int(re.search(r"Width:\s+(\d+)", text).group(1))
+
+
+@scenario
 def exit_confirmation(args):
     with desktop_for(args, "exit_confirmation") as desk:
         clock = Clock(desk, args.tidewisp, lines=settings_lines())
