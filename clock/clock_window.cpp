@@ -46,6 +46,16 @@ void placeLabel(QLabel* label, QRect rect, Anchor anchor)
     label->setProperty(anchorProperty, static_cast<int>(anchor));
 }
 
+// Texts drawn straight onto the key colour are drawn without anti-aliasing: a glyph's edge pixel blended with the
+// key colour is neither cut out nor the text's colour, and a row of them draws a dark blue outline round every
+// letter. The rasteriser's own black-and-white rendering keeps each pixel whose coverage is at least half, with
+// hinting made for it, which reads better than cutting anti-aliased glyphs at any one coverage level.
+QFont seeThrough(QFont font)
+{
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
 QFont faceFont(const QString& family, double pointSize, bool bold = false)
 {
     QFont font(family);
@@ -66,7 +76,7 @@ FaceLabel* squareButton(QWidget* panel, int left, int top, const QColor& color, 
     auto* button = new FaceLabel(QStringLiteral("■"), panel);
     button->setObjectName(QLatin1String(name));
     placeLabel(button, twipsRect(left, top, 180, 180), Anchor::Left);
-    button->setFont(faceFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    button->setFont(seeThrough(faceFont(QStringLiteral("ＭＳ Ｐゴシック"), 9)));
     button->setAlignment(Qt::AlignCenter);
     setTextColour(button, color);
     button->setToolTip(tip);
@@ -107,6 +117,11 @@ QCheckBox* modeSwitch(QWidget* panel, int left, int top, const char* name)
     box->setGeometry(twipsRect(left, top, 135, 150));
     box->setToolTip(QStringLiteral("モード切替"));
     box->setFocusPolicy(Qt::NoFocus);
+    // The style shades the box's frame from the window colour; from the panel's key colour that would be a dark
+    // blue line beside the box.
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, QGuiApplication::palette().color(QPalette::Window));
+    box->setPalette(palette);
     return box;
 }
 } // namespace
@@ -169,7 +184,7 @@ void ClockWindow::buildFace()
     const auto makerLabel = [&](int left, int top) {
         auto* label = new QLabel(makerName, facePanel_);
         placeLabel(label, twipsRect(left, top, 1380, 135), Anchor::Left);
-        label->setFont(faceFont(gothic, 6.75));
+        label->setFont(seeThrough(faceFont(gothic, 6.75)));
         return label;
     };
 
@@ -177,7 +192,7 @@ void ClockWindow::buildFace()
     timeLabel_ = new FaceLabel(facePanel_);
     timeLabel_->setObjectName(QStringLiteral("timeLabel_"));
     placeLabel(timeLabel_, twipsRect(555, 105, 1305, 435), Anchor::Centre);
-    timeLabel_->setFont(faceFont(gothic, 21.75, true));
+    timeLabel_->setFont(seeThrough(faceFont(gothic, 21.75, true)));
     timeLabel_->setAlignment(Qt::AlignCenter);
     dateLabel_ = dateLabel(2280, 540);
     dateLabel_->setObjectName(QStringLiteral("dateLabel_"));
@@ -198,7 +213,7 @@ void ClockWindow::buildFace()
     // Centred on its place, so that a long count ("123d 23h 59m 59s") spreads to both sides instead of
     // running into the face buttons.
     placeLabel(countdownLabel_, twipsRect(3780, 180, 765, 345), Anchor::Centre);
-    countdownLabel_->setFont(faceFont(heavySans, 12));
+    countdownLabel_->setFont(seeThrough(faceFont(heavySans, 12)));
     countdownLabel_->setAlignment(Qt::AlignCenter);
     alarmTargetLabel_ = makerLabel(2940, 615);
     alarmTargetLabel_->setObjectName(QStringLiteral("alarmTargetLabel_"));
@@ -599,10 +614,10 @@ void ClockWindow::updateSeeThroughMask()
     QWindow* window = windowHandle();
     if (!window || dirty.isEmpty())
         return;
-    // The shape goes to the native window only: as a widget mask it would also clip every later paint and
-    // split every flush into one piece per rectangle of the shape.
-    QRegion shape = window->mask();
-    const bool whole = shape.isEmpty() || (QRegion(rect()) - dirty).isEmpty();
+    // Worked out at device pixels: a shape made at logical pixels and scaled up leaves blocks of key colour round
+    // every glyph on a scaled screen.
+    const qreal ratio = devicePixelRatioF();
+    const bool whole = !shaped_ || ratio != shapeRatio_ || (QRegion(rect()) - dirty).isEmpty();
 
     const QImage* painted = nullptr;
     if (!whole && window->isExposed()) {
@@ -611,15 +626,22 @@ void ClockWindow::updateSeeThroughMask()
         repaint(dirty);
         painted = paintedPixels(*this);
     }
-    const QImage drawn = painted ? QImage() : renderPanel(*facePanel_, size(), keyColour(), dirty.boundingRect());
+    const QImage drawn =
+        painted ? QImage() : renderPanel(*facePanel_, size(), keyColour(), dirty.boundingRect(), ratio);
     const QImage& pixels = painted ? *painted : drawn;
-    if (whole)
-        shape = QRegion();
+    QRegion shape = whole ? QRegion() : shape_;
     for (const QRect& area : dirty) {
-        shape -= area;
-        shape += seeThroughRegion(pixels, keyColour(), area);
+        const QRect device = toDevicePixels(area, ratio);
+        shape -= device;
+        shape += seeThroughRegion(pixels, keyColour(), device);
     }
-    window->setMask(shape);
+    shape_ = shape;
+    shaped_ = true;
+    shapeRatio_ = ratio;
+    // The shape goes to the native window only: as a widget mask it would also clip every later paint and
+    // split every flush into one piece per rectangle of the shape.
+    if (!x11::setShape(*window, shape))
+        window->setMask(toLogicalPixels(shape, ratio));
 }
 
 } // namespace tidewisp

@@ -106,6 +106,9 @@ private:
 
     std::unique_ptr<PressCatcher> pressCatcher_;
     bool maskUpdatePending_ = false;
+    bool shaped_ = false;
+    qreal shapeRatio_ = 1;
+    QRegion shape_;     // device pixels
     QRegion maskDirty_; // window coordinates
     QPoint manualDragOffset_;
     QPoint placeWhileHidden_;

@@ -3,13 +3,16 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace tidewisp {
 
@@ -113,6 +116,25 @@ void refuseShadow(QWindow& window)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, target, opacity, XCB_ATOM_CARDINAL, 32, 1, &opaque);
     }
     xcb_flush(c);
+}
+
+bool setShape(QWindow& window, const QRegion& device)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!id)
+        return false;
+    std::vector<xcb_rectangle_t> rects;
+    rects.reserve(static_cast<size_t>(device.rectCount()));
+    for (const QRect& r : device)
+        rects.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()), static_cast<uint16_t>(r.width()),
+                         static_cast<uint16_t>(r.height())});
+    // A region's rectangles come in bands from the top, each band left to right: saying so spares the server
+    // sorting them.
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, id, 0, 0,
+                         static_cast<uint32_t>(rects.size()), rects.data());
+    xcb_flush(c);
+    return true;
 }
 
 bool mapped(const QByteArray& eventType, const void* message)

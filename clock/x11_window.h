@@ -6,6 +6,7 @@
 #include <QRect>
 
 struct xcb_connection_t;
+class QRegion;
 class QWidget;
 class QWindow;
 
@@ -23,6 +24,10 @@ void showOnAllDesktops(QWindow& window);
 // is 0, and draw one whose _NET_WM_WINDOW_OPACITY is all ones unfaded; the clock's see-through window would
 // otherwise sit in a dark box. Called again once the window is mapped.
 void refuseShadow(QWindow& window);
+
+// The window's visible shape, in device pixels, sent as it is; false off X11, where the caller falls back to Qt's
+// mask in logical pixels.
+bool setShape(QWindow& window, const QRegion& device);
 
 // True for the event that tells a window it is on the screen: by then a window manager has framed it.
 bool mapped(const QByteArray& eventType, const void* message);

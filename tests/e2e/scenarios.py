@@ -234,6 +234,57 @@ def no_shadow(args):
         check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
 
 
+KEY_COLOUR = (0, 0, 0x40)
+
+
+def key_tinted(pixel, colours):
+    """The key colour itself, or a pixel between it and one of the colours drawn on the face: an edge blended
+    with the key colour, which shows as a dark blue outline."""
+    if pixel == KEY_COLOUR:
+        return True
+    for colour in colours:
+        spans = [c - k for c, k in zip(colour, KEY_COLOUR)]
+        widest = max(range(3), key=lambda i: abs(spans[i]))
+        if spans[widest] == 0:
+            continue
+        share = (pixel[widest] - KEY_COLOUR[widest]) / spans[widest]
+        # Near either end a blend cannot be told from the anti-aliased greys of the date box's white on black.
+        if 0.08 < share < 0.92 and all(abs(KEY_COLOUR[i] + share * spans[i] - pixel[i]) <= 2 for i in range(3)):
+            return True
+    return False
+
+
+@scenario
+def no_halo(args):
+    """No pixel of the see-through key colour, pure or blended into an edge, on light or dark desktops, at 1x
+    and 2x scale."""
+    face_colours = [tw.shown_colour("2"), (0, 0, 0), (255, 255, 255), (128, 128, 128), (0, 0, 255), (255, 0, 0)]
+    with desktop_for(args, "no_halo") as desk:
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
+        found = []
+        for root in ("#3c6e8c", "#f0f0f0", "#202020"):
+            desk.run(["xsetroot", "-solid", root])
+            for scale in ("1", "2"):
+                proc = desk.spawn(f"tidewisp-{scale}", [args.tidewisp], env={**desk.env, "QT_SCALE_FACTOR": scale},
+                                  cwd=clock.folder)
+                window = wait_until(lambda: [w for w in desk.search(name=tw.PROGRAM_TITLE, pid=proc.pid)
+                                             if w.is_viewable() and w.geometry()[2] > 100], 15, "the clock")[0]
+                x, y, w, h = window.geometry()
+
+                def drawn():
+                    shot = desk.grab()
+                    return shot if len(glyph_pixels(shot, (x, y, w, h), tw.shown_colour("2"))) > 40 else None
+                shot = wait_until(drawn, 10, "the time drawn")
+                tinted = [(cx - x, cy - y) for cy in range(y, y + h) for cx in range(x, x + w)
+                          if key_tinted(shot.pixel(cx, cy), face_colours)]
+                if tinted:
+                    desk.screenshot(desk.path(f"halo-{root[1:]}-{scale}x.png"), crop=(x, y, w, h))
+                    found.append(f"{len(tinted)} on {root} at {scale}x, e.g. {tinted[:4]}")
+                proc.terminate()
+                proc.wait(10)
+        check(not found, "key-coloured pixels on screen: " + "; ".join(found))
+
+
 def desk_width(desk):
     text = desk.run(["xwininfo", "-root"]).stdout
     return int(re.search(r"Width:\s+(\d+)", text).group(1))
