@@ -136,6 +136,11 @@ ClockWindow::ClockWindow(ClockModel& model, Platform& platform) : model_(model),
     // face buttons would never say what their two mouse buttons do.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setFixedSize(px(2775), px(675));
+    // Under a compositor the window is see-through by its alpha: anti-aliased texts over a transparent panel, no
+    // shape to work out, and only the texts and buttons take presses. Without one, the key colour is cut out.
+    composited_ = x11::compositorRunning();
+    if (composited_)
+        setAttribute(Qt::WA_TranslucentBackground);
     buildFace();
     placeFromSettings();
     applyFonts();
@@ -146,7 +151,7 @@ ClockWindow::ClockWindow(ClockModel& model, Platform& platform) : model_(model),
     setCaption(alarmFaceDateLabel_, model_.dateLine());
     setCaption(alarmTargetLabel_, model_.alarmTargetText());
     connectModel();
-    if (auto catcher = std::make_unique<PressCatcher>(); catcher->available())
+    if (auto catcher = std::make_unique<PressCatcher>(); catcher->available() && !composited_)
         pressCatcher_ = std::move(catcher);
 }
 
@@ -162,7 +167,7 @@ void ClockWindow::buildFace()
     facePanel_ = new QWidget(this);
     facePanel_->setObjectName(QStringLiteral("facePanel_"));
     facePanel_->setGeometry(twipsRect(standardFaceLeft, -60, 5790, 855));
-    facePanel_->setAutoFillBackground(true);
+    facePanel_->setAutoFillBackground(!composited_);
     QPalette panelPalette = facePanel_->palette();
     panelPalette.setColor(QPalette::Window, keyColour());
     facePanel_->setPalette(panelPalette);
@@ -242,6 +247,13 @@ void ClockWindow::buildFace()
     connect(toClockFaceBox_, &QCheckBox::clicked, &model_, &ClockModel::showClockFace);
     timeLabel_->installEventFilter(this);
     countdownLabel_->installEventFilter(this);
+    if (composited_) {
+        for (QLabel* label : facePanel_->findChildren<QLabel*>()) {
+            QFont font = label->font();
+            font.setStyleStrategy(QFont::PreferDefault);
+            label->setFont(font);
+        }
+    }
 }
 
 void ClockWindow::connectModel()
@@ -607,6 +619,19 @@ void ClockWindow::updatePressCatcher()
     pressCatcher_->cover(handle, onWindow.translated(platform_.windowPosition(*this)), devicePixelRatioF());
 }
 
+void ClockWindow::updateInputShape(QWindow& window, qreal ratio)
+{
+    QRegion input;
+    for (const QWidget* control : facePanel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect seen = control->geometry().translated(facePanel_->pos()) & rect();
+        if (control->isVisible() && !seen.isEmpty())
+            input += toDevicePixels(seen, ratio);
+    }
+    if (input != shape_)
+        x11::setInputShape(window, input);
+    shape_ = input;
+}
+
 void ClockWindow::updateSeeThroughMask()
 {
     maskUpdatePending_ = false;
@@ -617,6 +642,10 @@ void ClockWindow::updateSeeThroughMask()
     // Worked out at device pixels: a shape made at logical pixels and scaled up leaves blocks of key colour round
     // every glyph on a scaled screen.
     const qreal ratio = devicePixelRatioF();
+    if (composited_) {
+        updateInputShape(*window, ratio);
+        return;
+    }
     const bool whole = !shaped_ || ratio != shapeRatio_ || (QRegion(rect()) - dirty).isEmpty();
 
     const QImage* painted = nullptr;

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QLabel;
+class QWindow;
 
 namespace tidewisp {
 
@@ -84,6 +85,7 @@ private:
     void confirmPlace();
     // Presses anywhere on the draggable text of the face shown, between its strokes too.
     void updatePressCatcher();
+    void updateInputShape(QWindow& window, qreal ratio);
 
     ClockModel& model_;
     Platform& platform_;
@@ -106,6 +108,7 @@ private:
 
     std::unique_ptr<PressCatcher> pressCatcher_;
     bool maskUpdatePending_ = false;
+    bool composited_ = false;
     bool shaped_ = false;
     qreal shapeRatio_ = 1;
     QRegion shape_;     // device pixels

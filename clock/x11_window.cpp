@@ -137,6 +137,36 @@ bool setShape(QWindow& window, const QRegion& device)
     return true;
 }
 
+bool setInputShape(QWindow& window, const QRegion& device)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!id)
+        return false;
+    std::vector<xcb_rectangle_t> rects;
+    for (const QRect& r : device)
+        rects.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()), static_cast<uint16_t>(r.width()),
+                         static_cast<uint16_t>(r.height())});
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_YX_BANDED, id, 0, 0,
+                         static_cast<uint32_t>(rects.size()), rects.data());
+    xcb_flush(c);
+    return true;
+}
+
+bool compositorRunning()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    // A compositing manager owns this selection for the screen it composites (the clock lives on the first).
+    const xcb_atom_t selection = atom(c, "_NET_WM_CM_S0");
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    const bool owned = reply && reply->owner != XCB_NONE;
+    std::free(reply);
+    return owned;
+}
+
 bool mapped(const QByteArray& eventType, const void* message)
 {
     return eventType == "xcb_generic_event_t" &&

@@ -29,6 +29,12 @@ void refuseShadow(QWindow& window);
 // mask in logical pixels.
 bool setShape(QWindow& window, const QRegion& device);
 
+// Where the window takes presses, in device pixels; elsewhere they reach the window below. False off X11.
+bool setInputShape(QWindow& window, const QRegion& device);
+
+// True while a compositing manager draws the screen, so windows may be see-through by their alpha.
+bool compositorRunning();
+
 // True for the event that tells a window it is on the screen: by then a window manager has framed it.
 bool mapped(const QByteArray& eventType, const void* message);
 

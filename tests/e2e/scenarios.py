@@ -131,9 +131,11 @@ def drag_at_once(args):
 
 
 @scenario
-def grab_anywhere(args):
+def grab_anywhere(args, composited=False):
     """Every press on the time drags the clock, between the strokes of its glyphs as well as on them."""
-    with desktop_for(args, "grab_anywhere") as desk:
+    with desktop_for(args, "grab_anywhere" + ("_composited" if composited else "")) as desk:
+        if composited:
+            start_picom(desk)
         clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
         clock.start()
         clock.wait_shown()
@@ -255,11 +257,13 @@ def key_tinted(pixel, colours):
 
 
 @scenario
-def no_halo(args):
+def no_halo(args, composited=False):
     """No pixel of the see-through key colour, pure or blended into an edge, on light or dark desktops, at 1x
     and 2x scale."""
     face_colours = [tw.shown_colour("2"), (0, 0, 0), (255, 255, 255), (128, 128, 128), (0, 0, 255), (255, 0, 0)]
-    with desktop_for(args, "no_halo") as desk:
+    with desktop_for(args, "no_halo" + ("_composited" if composited else "")) as desk:
+        if composited:
+            start_picom(desk)
         clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
         found = []
         for root in ("#3c6e8c", "#f0f0f0", "#202020"):
@@ -283,6 +287,16 @@ def no_halo(args):
                 proc.terminate()
                 proc.wait(10)
         check(not found, "key-coloured pixels on screen: " + "; ".join(found))
+
+
+@scenario
+def grab_anywhere_composited(args):
+    grab_anywhere(args, composited=True)
+
+
+@scenario
+def no_halo_composited(args):
+    no_halo(args, composited=True)
 
 
 def desk_width(desk):
