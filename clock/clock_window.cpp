@@ -9,6 +9,7 @@
 #include "ui/face_label.h"
 #include "ui/twips.h"
 
+#include <QBackingStore>
 #include <QCheckBox>
 #include <QCursor>
 #include <QFontMetricsF>
@@ -590,12 +591,27 @@ bool ClockWindow::nativeEvent(const QByteArray& eventType, void* message, qintpt
 {
     if (x11::mapped(eventType, message) && windowHandle())
         x11::refuseShadow(*windowHandle());
+    // The server asks again for what a new shape uncovers, every second. Qt would paint those parts again; the
+    // backing store already holds them, so showing it is enough. The first exposure after mapping is Qt's: that
+    // one paints the window.
+    if (const std::optional<x11::Exposure> exposed = x11::exposure(eventType, message)) {
+        if (!paintedOnce_ || !backingStore()) {
+            paintedOnce_ = exposed->last;
+            return QWidget::nativeEvent(eventType, message, result);
+        }
+        exposedArea_ += exposed->area;
+        if (exposed->last)
+            backingStore()->flush(toLogicalPixels(std::exchange(exposedArea_, QRegion()), devicePixelRatioF()),
+                                  windowHandle());
+        return true;
+    }
     return QWidget::nativeEvent(eventType, message, result);
 }
 
 void ClockWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    paintedOnce_ = false;
     updatePressCatcher();
 }
 

@@ -109,6 +109,8 @@ private:
     std::unique_ptr<PressCatcher> pressCatcher_;
     bool maskUpdatePending_ = false;
     bool composited_ = false;
+    bool paintedOnce_ = false;
+    QRegion exposedArea_; // device pixels
     bool shaped_ = false;
     qreal shapeRatio_ = 1;
     QRegion shape_;     // device pixels

@@ -167,6 +167,15 @@ bool compositorRunning()
     return owned;
 }
 
+std::optional<Exposure> exposure(const QByteArray& eventType, const void* message)
+{
+    if (eventType != "xcb_generic_event_t" ||
+        (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) != XCB_EXPOSE)
+        return std::nullopt;
+    const auto* expose = static_cast<const xcb_expose_event_t*>(message);
+    return Exposure{QRect(expose->x, expose->y, expose->width, expose->height), expose->count == 0};
+}
+
 bool mapped(const QByteArray& eventType, const void* message)
 {
     return eventType == "xcb_generic_event_t" &&

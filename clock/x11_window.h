@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QRect>
 
+#include <optional>
+
 struct xcb_connection_t;
 class QRegion;
 class QWidget;
@@ -34,6 +36,13 @@ bool setInputShape(QWindow& window, const QRegion& device);
 
 // True while a compositing manager draws the screen, so windows may be see-through by their alpha.
 bool compositorRunning();
+
+// A part of the window the server wants drawn again, in device pixels; `last` on the final one of a series.
+struct Exposure {
+    QRect area;
+    bool last = true;
+};
+std::optional<Exposure> exposure(const QByteArray& eventType, const void* message);
 
 // True for the event that tells a window it is on the screen: by then a window manager has framed it.
 bool mapped(const QByteArray& eventType, const void* message);
