@@ -508,8 +508,11 @@ void ClockWindow::confirmPlace()
 
 void ClockWindow::startDrag(QWidget* handle)
 {
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
+    if (QWindow* window = windowHandle()) {
+        const QPoint root = (platform_.windowPosition(*this) + pressInWindow_) * devicePixelRatioF();
+        if (x11::startMove(*window, root) || window->startSystemMove())
+            return;
+    }
     // No window manager to move us: follow the mouse ourselves until the button is released.
     manualDragHandle_ = handle;
     manualDragOffset_ = QCursor::pos() - pos();
@@ -517,6 +520,9 @@ void ClockWindow::startDrag(QWidget* handle)
 
 bool ClockWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress && (watched == timeLabel_ || watched == countdownLabel_))
+        pressInWindow_ =
+            static_cast<QWidget*>(watched)->mapTo(this, static_cast<QMouseEvent*>(event)->position().toPoint());
     if (manualDragHandle_ && watched == manualDragHandle_) {
         if (event->type() == QEvent::MouseMove) {
             move(QCursor::pos() - manualDragOffset_);

@@ -116,6 +116,7 @@ private:
     QRegion shape_;     // device pixels
     QRegion maskDirty_; // window coordinates
     QPoint manualDragOffset_;
+    QPoint pressInWindow_;
     QPoint placeWhileHidden_;
     QWidget* manualDragHandle_ = nullptr;
 };

@@ -176,6 +176,32 @@ std::optional<Exposure> exposure(const QByteArray& eventType, const void* messag
     return Exposure{QRect(expose->x, expose->y, expose->width, expose->height), expose->count == 0};
 }
 
+bool startMove(QWindow& window, const QPoint& root)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!id || !PressCatcher::windowManagerMoves(c))
+        return false;
+    xcb_client_message_event_t message;
+    std::memset(&message, 0, sizeof message);
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = atom(c, "_NET_WM_MOVERESIZE");
+    const uint32_t move = 8, leftButton = 1, fromApplication = 1;
+    message.data.data32[0] = static_cast<uint32_t>(root.x());
+    message.data.data32[1] = static_cast<uint32_t>(root.y());
+    message.data.data32[2] = move;
+    message.data.data32[3] = leftButton;
+    message.data.data32[4] = fromApplication;
+    // The press's own grab would keep the pointer from the window manager.
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    xcb_send_event(c, 0, rootWindow(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    return true;
+}
+
 bool mapped(const QByteArray& eventType, const void* message)
 {
     return eventType == "xcb_generic_event_t" &&
@@ -275,28 +301,8 @@ bool PressCatcher::nativeEventFilter(const QByteArray& eventType, void* message,
 
 bool PressCatcher::startMove(int x, int y)
 {
-    xcb_connection_t* c = connection();
     QWidget* top = target_ ? target_->window() : nullptr;
-    if (!c || !top || !top->windowHandle() || !windowManagerMoves(c))
-        return false;
-    xcb_client_message_event_t message;
-    std::memset(&message, 0, sizeof message);
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = static_cast<xcb_window_t>(top->winId());
-    message.type = atom(c, "_NET_WM_MOVERESIZE");
-    const uint32_t move = 8, leftButton = 1, fromApplication = 1;
-    message.data.data32[0] = static_cast<uint32_t>(x);
-    message.data.data32[1] = static_cast<uint32_t>(y);
-    message.data.data32[2] = move;
-    message.data.data32[3] = leftButton;
-    message.data.data32[4] = fromApplication;
-    // The press's own grab would keep the pointer from the window manager.
-    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-    xcb_send_event(c, 0, rootWindow(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(c);
-    return true;
+    return top && top->windowHandle() && x11::startMove(*top->windowHandle(), QPoint(x, y));
 }
 
 bool PressCatcher::windowManagerMoves(xcb_connection_t* c)

@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 
@@ -44,6 +45,11 @@ struct Exposure {
 };
 std::optional<Exposure> exposure(const QByteArray& eventType, const void* message);
 
+// The window manager's move, from a press at this root position in device pixels. Qt's own call starts it from
+// the press as Qt places the window, which just after mapping can be the frame-relative 0,0: the window would
+// jump. False off X11 or without a window manager that moves windows for their clients.
+bool startMove(QWindow& window, const QPoint& root);
+
 // True for the event that tells a window it is on the screen: by then a window manager has framed it.
 bool mapped(const QByteArray& eventType, const void* message);
 
@@ -72,6 +78,8 @@ public:
 private:
     void forward(int type, int x, int y, int button, int state);
     bool startMove(int x, int y);
+
+public:
     static bool windowManagerMoves(xcb_connection_t* c);
 
     unsigned window_ = 0;

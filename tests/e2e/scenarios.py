@@ -9,7 +9,7 @@ import time
 
 import clock as tw
 from clock import Clock, settings_lines
-from desktop import Desktop, check, parse_colour, wait_until
+from desktop import Desktop, ScenarioFailure, check, parse_colour, wait_until
 
 REGISTRY = {}
 
@@ -130,6 +130,33 @@ def drag_at_once(args):
             check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
 
 
+def press_catcher_at(desk, x, y):
+    """An unnamed window straight on the root that holds the point: the clock's input-only press catcher."""
+    text = desk.run(["xwininfo", "-root", "-children"]).stdout
+    for match in re.finditer(r"\(has no name\): \(\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)", text):
+        w, h, left, top = map(int, match.groups())
+        if left <= x < left + w and top <= y < top + h and (w, h) != (1, 1):
+            return True
+    return False
+
+
+def follows(desk, clock, x, y, dx, x0, y0):
+    """With the button held at x, y, moves the pointer dx to the side in steps; true when the clock follows.
+    The window manager takes over the pointer only once the clock has asked it to: the first step is repeated,
+    a pixel either way, until the clock moves with it."""
+    step = dx // 5
+    deadline = time.monotonic() + 3
+    jiggle = 0
+    while clock.origin() != (x0 + step + jiggle, y0):
+        if time.monotonic() > deadline:
+            return False
+        jiggle = 1 - jiggle
+        desk.move_pointer(x + step + jiggle, y)
+    for n in range(2, 6):
+        desk.move_pointer(x + step * n, y)
+    return True
+
+
 @scenario
 def grab_anywhere(args, composited=False):
     """Every press on the time drags the clock, between the strokes of its glyphs as well as on them."""
@@ -148,16 +175,21 @@ def grab_anywhere(args, composited=False):
             x0, y0 = clock.origin()
             tx, ty, _, _ = clock.time_text_rect()
             dx = 30 if n % 2 == 0 else -30
-            desk.move_pointer(tx + px, ty + py)
+            x, y = tx + px, ty + py
+            if not composited:
+                # The window that takes presses between the strokes follows the clock once it has moved; a
+                # clock without one is left to fail on the presses themselves.
+                try:
+                    wait_until(lambda: press_catcher_at(desk, x, y), 2, f"a press catcher over {x},{y}")
+                except ScenarioFailure:
+                    pass
+            desk.move_pointer(x, y)
             desk.xdotool("mousedown", "1")
-            for step in range(1, 6):
-                desk.move_pointer(tx + px + dx * step // 5, ty + py)
-            desk.xdotool("mouseup", "1")
-            try:
-                wait_until(lambda: clock.origin() == (x0 + dx, y0), 3, "the drag")
-            except AssertionError:
+            if not follows(desk, clock, x, y, dx, x0, y0):
                 missed.append((px, py))
-                desk.click(10, 10)  # the desktop: whatever the missed press started ends here
+            desk.xdotool("mouseup", "1")
+            if (px, py) not in missed:
+                wait_until(lambda: clock.origin() == (x0 + dx, y0), 5, "the end of the drag")
         check(not missed, f"{len(missed)} of {len(points)} presses on the time did not drag the clock: {missed}")
         check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
 
