@@ -260,7 +260,6 @@ void PressCatcher::cover(QWidget* target, const QRect& globalRect, qreal ratio)
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                              XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
                          values);
-    placed_ = native;
     if (!mapped_)
         xcb_map_window(c, window_);
     mapped_ = true;

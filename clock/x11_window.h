@@ -75,16 +75,15 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
+    // True when the window manager says it moves windows for their clients.
+    static bool windowManagerMoves(xcb_connection_t* c);
+
 private:
     void forward(int type, int x, int y, int button, int state);
     bool startMove(int x, int y);
 
-public:
-    static bool windowManagerMoves(xcb_connection_t* c);
-
     unsigned window_ = 0;
     bool mapped_ = false;
-    QRect placed_;
     qreal ratio_ = 1;
     QPointer<QWidget> target_;
 };
