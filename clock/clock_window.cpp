@@ -140,8 +140,12 @@ ClockWindow::ClockWindow(ClockModel& model, Platform& platform) : model_(model),
     // Under a compositor the window is see-through by its alpha: anti-aliased texts over a transparent panel, no
     // shape to work out, and only the texts and buttons take presses. Without one, the key colour is cut out.
     composited_ = x11::compositorRunning();
-    if (composited_)
+    if (composited_) {
         setAttribute(Qt::WA_TranslucentBackground);
+        // Queued: the window is made again, which is no work for the middle of the event that told us.
+        compositorWatch_ = std::make_unique<CompositorWatch>(
+            [this] { QMetaObject::invokeMethod(this, &ClockWindow::useKeyColour, Qt::QueuedConnection); });
+    }
     buildFace();
     placeFromSettings();
     applyFonts();
@@ -639,6 +643,38 @@ void ClockWindow::updatePressCatcher()
     }
     // Where the window really is: while the window manager frames it, Qt's idea of it can be its frame offset.
     pressCatcher_->cover(handle, onWindow.translated(platform_.windowPosition(*this)), devicePixelRatioF());
+}
+
+void ClockWindow::useKeyColour()
+{
+    if (!composited_)
+        return;
+    composited_ = false;
+    compositorWatch_.reset();
+    // A 32-bit window shows its transparent parts black without a compositor, and the visual of a native window
+    // is fixed: the window is made again, opaque, with the key colour cut out.
+    const bool shown = isVisible();
+    const QPoint place = shown ? platform_.windowPosition(*this) : placeWhileHidden_;
+    if (shown)
+        hide();
+    destroy();
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    facePanel_->setAutoFillBackground(true);
+    for (QLabel* label : facePanel_->findChildren<QLabel*>()) {
+        if (!label->autoFillBackground()) {
+            label->setFont(seeThrough(label->font()));
+            if (const QVariant design = label->property(designFontProperty); design.isValid())
+                label->setProperty(designFontProperty, seeThrough(design.value<QFont>()));
+        }
+    }
+    shaped_ = false;
+    shape_ = QRegion();
+    if (auto catcher = std::make_unique<PressCatcher>(); catcher->available())
+        pressCatcher_ = std::move(catcher);
+    move(place);
+    placeWhileHidden_ = place;
+    if (shown)
+        show();
 }
 
 void ClockWindow::updateInputShape(QWindow& window, qreal ratio)

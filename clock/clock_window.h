@@ -17,6 +17,7 @@ namespace tidewisp {
 class ClockModel;
 class FaceLabel;
 class Platform;
+class CompositorWatch;
 class PressCatcher;
 struct FaceFont;
 
@@ -86,6 +87,8 @@ private:
     // Presses anywhere on the draggable text of the face shown, between its strokes too.
     void updatePressCatcher();
     void updateInputShape(QWindow& window, qreal ratio);
+    // The compositor has gone: from see-through by alpha to the key colour cut out.
+    void useKeyColour();
 
     ClockModel& model_;
     Platform& platform_;
@@ -107,6 +110,7 @@ private:
     QCheckBox* toClockFaceBox_ = nullptr;
 
     std::unique_ptr<PressCatcher> pressCatcher_;
+    std::unique_ptr<CompositorWatch> compositorWatch_;
     bool maskUpdatePending_ = false;
     bool composited_ = false;
     bool paintedOnce_ = false;

@@ -337,3 +337,45 @@ void PressCatcher::forward(int type, int x, int y, int button, int state)
 }
 
 } // namespace tidewisp
+
+namespace tidewisp {
+
+CompositorWatch::CompositorWatch(std::function<void()> gone) : gone_(std::move(gone))
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom(c, "_NET_WM_CM_S0")), nullptr);
+    owner_ = reply ? reply->owner : XCB_NONE;
+    std::free(reply);
+    if (!owner_)
+        return;
+    // The compositor holds its selection with a window of its own; that window goes when the compositor does.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, owner_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+CompositorWatch::~CompositorWatch()
+{
+    if (owner_)
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeNativeEventFilter(this);
+}
+
+bool CompositorWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (!owner_ || eventType != "xcb_generic_event_t" ||
+        (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
+        return false;
+    if (static_cast<const xcb_destroy_notify_event_t*>(message)->window != owner_)
+        return false;
+    owner_ = 0;
+    if (gone_)
+        gone_();
+    return false;
+}
+
+} // namespace tidewisp

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QRect>
 
+#include <functional>
 #include <optional>
 
 struct xcb_connection_t;
@@ -86,6 +87,23 @@ private:
     bool mapped_ = false;
     qreal ratio_ = 1;
     QPointer<QWidget> target_;
+};
+
+// Tells once when the compositing manager that runs now goes away: a window that relied on it for its alpha
+// would then show its transparent parts black.
+class CompositorWatch : public QAbstractNativeEventFilter
+{
+public:
+    explicit CompositorWatch(std::function<void()> gone);
+    ~CompositorWatch() override;
+    CompositorWatch(const CompositorWatch&) = delete;
+    CompositorWatch& operator=(const CompositorWatch&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    std::function<void()> gone_;
+    unsigned owner_ = 0;
 };
 
 } // namespace tidewisp

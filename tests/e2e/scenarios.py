@@ -238,9 +238,10 @@ def start_picom(desk):
     path = desk.path("picom.conf")
     with open(path, "w", encoding="utf-8") as out:
         out.write(conf)
-    desk.spawn("picom", ["picom", "--config", path])
+    process = desk.spawn("picom", ["picom", "--config", path])
     # Its selection window appears once it has taken the screen over.
     wait_until(lambda: desk.search(visible=False, classname="picom"), 10, "picom to take the screen")
+    return process
 
 
 @scenario
@@ -329,6 +330,38 @@ def grab_anywhere_composited(args):
 @scenario
 def no_halo_composited(args):
     no_halo(args, composited=True)
+
+
+@scenario
+def compositor_leaves(args):
+    """A compositor that stops while the clock shows leaves the clock see-through, not a black box."""
+    face_colours = [tw.shown_colour("2"), (0, 0, 0), (255, 255, 255), (128, 128, 128), (0, 0, 255), (255, 0, 0)]
+    with desktop_for(args, "compositor_leaves") as desk:
+        picom = start_picom(desk)
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
+        clock.start()
+        clock.wait_shown()
+        wait_time_drawn(desk, clock, tw.shown_colour("2"))
+        picom.terminate()
+        picom.wait(10)
+        # An opaque window is a new window: a native window's visual cannot change.
+        wait_until(lambda: clock.window.info() is None, 10, "the 32-bit clock window to go")
+        clock.wait_shown()
+        root = parse_colour(desk.root_colour)
+
+        def see_through():
+            x, y, w, h = clock.window.geometry()
+            shot = desk.grab()
+            bare = all(shot.pixel(x + px, y + py) == root for px, py in ((1, 1), (2, 28), (145, 2)))
+            drawn = len(glyph_pixels(shot, (x, y, w, h), tw.shown_colour("2"))) > 40
+            return shot if bare and drawn else None
+        shot = wait_until(see_through, 10, "the bare panel to show the desktop again")
+        x, y, w, h = clock.window.geometry()
+        tinted = [(cx, cy) for cy in range(y, y + h) for cx in range(x, x + w)
+                  if key_tinted(shot.pixel(cx, cy), face_colours)]
+        check(not tinted, f"{len(tinted)} key-coloured pixels once the compositor left, e.g. {tinted[:4]}")
+        check(clock.window.geometry()[:2] == (400, 100), f"the clock moved to {clock.window.geometry()[:2]}")
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
 
 
 def desk_width(desk):
