@@ -4,10 +4,12 @@
 #include "clock/clock_model.h"
 #include "clock/clock_text.h"
 #include "clock/see_through.h"
+#include "clock/x11_window.h"
 #include "platform/platform.h"
 #include "ui/face_label.h"
 #include "ui/twips.h"
 
+#include <QBackingStore>
 #include <QCheckBox>
 #include <QCursor>
 #include <QFontMetricsF>
@@ -27,6 +29,13 @@ enum class Anchor { Left, Centre, Right };
 const char* const designRectProperty = "tidewispDesignRect";
 const char* const anchorProperty = "tidewispAnchor";
 const char* const fitPendingProperty = "tidewispFitPending";
+// The font a label is given; a label squeezed into the room it has may show its text smaller.
+const char* const designFontProperty = "tidewispDesignFont";
+
+// Between two texts of the alarm face, and between a text and the face buttons.
+constexpr int faceGap = 2;
+// Below this a squeezed text would no longer be read; it is then cut at the room's edge instead.
+constexpr double smallestPointSize = 4;
 
 constexpr int standardFaceLeft = -60;
 constexpr int alarmFaceLeft = -2895;
@@ -36,6 +45,16 @@ void placeLabel(QLabel* label, QRect rect, Anchor anchor)
     label->setGeometry(rect);
     label->setProperty(designRectProperty, rect);
     label->setProperty(anchorProperty, static_cast<int>(anchor));
+}
+
+// Texts drawn straight onto the key colour are drawn without anti-aliasing: a glyph's edge pixel blended with the
+// key colour is neither cut out nor the text's colour, and a row of them draws a dark blue outline round every
+// letter. The rasteriser's own black-and-white rendering keeps each pixel whose coverage is at least half, with
+// hinting made for it, which reads better than cutting anti-aliased glyphs at any one coverage level.
+QFont seeThrough(QFont font)
+{
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
 }
 
 QFont faceFont(const QString& family, double pointSize, bool bold = false)
@@ -58,7 +77,7 @@ FaceLabel* squareButton(QWidget* panel, int left, int top, const QColor& color, 
     auto* button = new FaceLabel(QStringLiteral("■"), panel);
     button->setObjectName(QLatin1String(name));
     placeLabel(button, twipsRect(left, top, 180, 180), Anchor::Left);
-    button->setFont(faceFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    button->setFont(seeThrough(faceFont(QStringLiteral("ＭＳ Ｐゴシック"), 9)));
     button->setAlignment(Qt::AlignCenter);
     setTextColour(button, color);
     button->setToolTip(tip);
@@ -86,6 +105,12 @@ bool needsSameRoom(const QFont& font, const QString& before, const QString& afte
     return true;
 }
 
+QFont designFont(const QLabel* label)
+{
+    const QVariant font = label->property(designFontProperty);
+    return font.isValid() ? font.value<QFont>() : label->font();
+}
+
 QCheckBox* modeSwitch(QWidget* panel, int left, int top, const char* name)
 {
     auto* box = new QCheckBox(panel);
@@ -93,6 +118,11 @@ QCheckBox* modeSwitch(QWidget* panel, int left, int top, const char* name)
     box->setGeometry(twipsRect(left, top, 135, 150));
     box->setToolTip(QStringLiteral("モード切替"));
     box->setFocusPolicy(Qt::NoFocus);
+    // The style shades the box's frame from the window colour; from the panel's key colour that would be a dark
+    // blue line beside the box.
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, QGuiApplication::palette().color(QPalette::Window));
+    box->setPalette(palette);
     return box;
 }
 } // namespace
@@ -107,6 +137,15 @@ ClockWindow::ClockWindow(ClockModel& model, Platform& platform) : model_(model),
     // face buttons would never say what their two mouse buttons do.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setFixedSize(px(2775), px(675));
+    // Under a compositor the window is see-through by its alpha: anti-aliased texts over a transparent panel, no
+    // shape to work out, and only the texts and buttons take presses. Without one, the key colour is cut out.
+    composited_ = x11::compositorRunning();
+    if (composited_) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        // Queued: the window is made again, which is no work for the middle of the event that told us.
+        compositorWatch_ = std::make_unique<CompositorWatch>(
+            [this] { QMetaObject::invokeMethod(this, &ClockWindow::useKeyColour, Qt::QueuedConnection); });
+    }
     buildFace();
     placeFromSettings();
     applyFonts();
@@ -117,6 +156,8 @@ ClockWindow::ClockWindow(ClockModel& model, Platform& platform) : model_(model),
     setCaption(alarmFaceDateLabel_, model_.dateLine());
     setCaption(alarmTargetLabel_, model_.alarmTargetText());
     connectModel();
+    if (auto catcher = std::make_unique<PressCatcher>(); catcher->available() && !composited_)
+        pressCatcher_ = std::move(catcher);
 }
 
 ClockWindow::~ClockWindow() = default;
@@ -131,7 +172,7 @@ void ClockWindow::buildFace()
     facePanel_ = new QWidget(this);
     facePanel_->setObjectName(QStringLiteral("facePanel_"));
     facePanel_->setGeometry(twipsRect(standardFaceLeft, -60, 5790, 855));
-    facePanel_->setAutoFillBackground(true);
+    facePanel_->setAutoFillBackground(!composited_);
     QPalette panelPalette = facePanel_->palette();
     panelPalette.setColor(QPalette::Window, keyColour());
     facePanel_->setPalette(panelPalette);
@@ -153,7 +194,7 @@ void ClockWindow::buildFace()
     const auto makerLabel = [&](int left, int top) {
         auto* label = new QLabel(makerName, facePanel_);
         placeLabel(label, twipsRect(left, top, 1380, 135), Anchor::Left);
-        label->setFont(faceFont(gothic, 6.75));
+        label->setFont(seeThrough(faceFont(gothic, 6.75)));
         return label;
     };
 
@@ -161,7 +202,7 @@ void ClockWindow::buildFace()
     timeLabel_ = new FaceLabel(facePanel_);
     timeLabel_->setObjectName(QStringLiteral("timeLabel_"));
     placeLabel(timeLabel_, twipsRect(555, 105, 1305, 435), Anchor::Centre);
-    timeLabel_->setFont(faceFont(gothic, 21.75, true));
+    timeLabel_->setFont(seeThrough(faceFont(gothic, 21.75, true)));
     timeLabel_->setAlignment(Qt::AlignCenter);
     dateLabel_ = dateLabel(2280, 540);
     dateLabel_->setObjectName(QStringLiteral("dateLabel_"));
@@ -182,7 +223,7 @@ void ClockWindow::buildFace()
     // Centred on its place, so that a long count ("123d 23h 59m 59s") spreads to both sides instead of
     // running into the face buttons.
     placeLabel(countdownLabel_, twipsRect(3780, 180, 765, 345), Anchor::Centre);
-    countdownLabel_->setFont(faceFont(heavySans, 12));
+    countdownLabel_->setFont(seeThrough(faceFont(heavySans, 12)));
     countdownLabel_->setAlignment(Qt::AlignCenter);
     alarmTargetLabel_ = makerLabel(2940, 615);
     alarmTargetLabel_->setObjectName(QStringLiteral("alarmTargetLabel_"));
@@ -211,6 +252,13 @@ void ClockWindow::buildFace()
     connect(toClockFaceBox_, &QCheckBox::clicked, &model_, &ClockModel::showClockFace);
     timeLabel_->installEventFilter(this);
     countdownLabel_->installEventFilter(this);
+    if (composited_) {
+        for (QLabel* label : facePanel_->findChildren<QLabel*>()) {
+            QFont font = label->font();
+            font.setStyleStrategy(QFont::PreferDefault);
+            label->setFont(font);
+        }
+    }
 }
 
 void ClockWindow::connectModel()
@@ -242,6 +290,9 @@ void ClockWindow::fitLabel(QLabel* label)
         return;
     }
     label->setProperty(fitPendingProperty, QVariant());
+    const std::optional<std::pair<int, int>> room = roomFor(label);
+    if (room)
+        squeezeFont(label, room->second - room->first);
     const QSize wanted = label->sizeHint();
     const int width = std::max(design.width(), wanted.width());
     const int height = std::max(design.height(), wanted.height());
@@ -257,8 +308,45 @@ void ClockWindow::fitLabel(QLabel* label)
         rect.moveRight(design.right() - 1);
         break;
     }
-    if (label->geometry() != rect)
+    if (room) {
+        // Shifted back into its room rather than spreading under the buttons or past the window's edge.
+        rect.setWidth(std::min(rect.width(), room->second - room->first));
+        if (rect.right() >= room->second)
+            rect.moveRight(room->second - 1);
+        if (rect.left() < room->first)
+            rect.moveLeft(room->first);
+    }
+    if (label->geometry() != rect) {
         label->setGeometry(rect);
+        if (label == timeLabel_ || label == countdownLabel_)
+            updatePressCatcher();
+    }
+    // The date box grows to the left, into the target line's room.
+    if (label == alarmFaceDateLabel_)
+        fitLabel(alarmTargetLabel_);
+}
+
+std::optional<std::pair<int, int>> ClockWindow::roomFor(const QLabel* label) const
+{
+    // Panel coordinates, [left, right): the alarm face starts where the window's left edge is when it shows.
+    const int faceLeft = -px(alarmFaceLeft);
+    if (label == countdownLabel_)
+        return std::pair(faceLeft + faceGap, alarmFaceColourButton_->x() - faceGap);
+    if (label == alarmTargetLabel_)
+        return std::pair(alarmTargetLabel_->property(designRectProperty).toRect().left(),
+                         alarmFaceDateLabel_->x() - faceGap);
+    return std::nullopt;
+}
+
+void ClockWindow::squeezeFont(QLabel* label, int roomWidth)
+{
+    QFont font = designFont(label);
+    if (label->font() != font)
+        label->setFont(font);
+    while (label->sizeHint().width() > roomWidth && font.pointSizeF() > smallestPointSize) {
+        font.setPointSizeF(std::max(smallestPointSize, font.pointSizeF() - 0.25));
+        label->setFont(font);
+    }
 }
 
 void ClockWindow::setCaption(QLabel* label, const QString& text)
@@ -279,12 +367,13 @@ void ClockWindow::setCaption(QLabel* label, const QString& text)
 
 void ClockWindow::applyFont(QLabel* label, const FaceFont& face)
 {
-    QFont font = label->font();
+    QFont font = designFont(label);
     font.setFamily(face.family);
     if (face.pointSize > 0)
         font.setPointSizeF(face.pointSize);
     font.setBold(face.style.bold);
     font.setItalic(face.style.italic);
+    label->setProperty(designFontProperty, font);
     label->setFont(font);
     fitLabel(label);
     scheduleMaskUpdate();
@@ -328,12 +417,22 @@ void ClockWindow::placeFromSettings()
     else if (leftTwips)
         position.setX(px(*leftTwips));
 
-    // A clock saved on a screen that is gone would be out of reach.
-    const QRect wanted(position, size());
-    bool visible = false;
-    for (const QScreen* candidate : QGuiApplication::screens())
-        visible = visible || candidate->geometry().intersects(wanted);
-    if (!visible && !screen.intersects(wanted))
+    // A clock saved on a screen that is gone, or so near an edge that its time is cut off or under a panel, would
+    // be out of reach: all of the time must show in some screen's free area. A screen the platform knows and Qt
+    // does not list counts whole.
+    const QRect timeArea = timeLabel_->property(designRectProperty)
+                               .toRect()
+                               .translated(px(standardFaceLeft), facePanel_->y())
+                               .translated(position);
+    bool onScreen = false;
+    bool primaryListed = false;
+    for (const QScreen* candidate : QGuiApplication::screens()) {
+        onScreen = onScreen || candidate->availableGeometry().contains(timeArea);
+        primaryListed = primaryListed || candidate->geometry() == screen;
+    }
+    if (!primaryListed)
+        onScreen = onScreen || screen.contains(timeArea);
+    if (!onScreen)
         position = designPosition;
     move(position);
     placeWhileHidden_ = position;
@@ -373,6 +472,7 @@ void ClockWindow::showFace()
     toClockFaceBox_->setChecked(true);
     setCaption(countdownLabel_, model_.countdownText());
     scheduleMaskUpdate();
+    updatePressCatcher();
 }
 
 // ---- Mouse on the face ----
@@ -412,8 +512,11 @@ void ClockWindow::confirmPlace()
 
 void ClockWindow::startDrag(QWidget* handle)
 {
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
+    if (QWindow* window = windowHandle()) {
+        const QPoint root = (platform_.windowPosition(*this) + pressInWindow_) * devicePixelRatioF();
+        if (x11::startMove(*window, root) || window->startSystemMove())
+            return;
+    }
     // No window manager to move us: follow the mouse ourselves until the button is released.
     manualDragHandle_ = handle;
     const auto* label = qobject_cast<FaceLabel*>(handle);
@@ -422,6 +525,9 @@ void ClockWindow::startDrag(QWidget* handle)
 
 bool ClockWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress && (watched == timeLabel_ || watched == countdownLabel_))
+        pressInWindow_ =
+            static_cast<QWidget*>(watched)->mapTo(this, static_cast<QMouseEvent*>(event)->position().toPoint());
     if (manualDragHandle_ && watched == manualDragHandle_) {
         if (event->type() == QEvent::MouseMove) {
             move(QCursor::pos() - manualDragOffset_);
@@ -477,6 +583,11 @@ void ClockWindow::scheduleMaskUpdate(const QRegion& area)
 void ClockWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (QWindow* window = windowHandle()) {
+        x11::showOnAllDesktops(*window);
+        x11::refuseShadow(*window);
+    }
+    updatePressCatcher();
     // Shaped before it is mapped, so the key colour never flashes up; the texts may have changed while hidden.
     maskDirty_ = rect();
     updateSeeThroughMask();
@@ -487,6 +598,99 @@ void ClockWindow::showEvent(QShowEvent* event)
         QTimer::singleShot(delay, this, &ClockWindow::confirmPlace);
 }
 
+bool ClockWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    if (x11::mapped(eventType, message) && windowHandle())
+        x11::refuseShadow(*windowHandle());
+    // The server asks again for what a new shape uncovers, every second. Qt would paint those parts again; the
+    // backing store already holds them, so showing it is enough. The first exposure after mapping is Qt's: that
+    // one paints the window.
+    if (const std::optional<x11::Exposure> exposed = x11::exposure(eventType, message)) {
+        if (!paintedOnce_ || !backingStore()) {
+            paintedOnce_ = exposed->last;
+            return QWidget::nativeEvent(eventType, message, result);
+        }
+        exposedArea_ += exposed->area;
+        if (exposed->last)
+            backingStore()->flush(toLogicalPixels(std::exchange(exposedArea_, QRegion()), devicePixelRatioF()),
+                                  windowHandle());
+        return true;
+    }
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
+void ClockWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    paintedOnce_ = false;
+    updatePressCatcher();
+}
+
+void ClockWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    updatePressCatcher();
+}
+
+void ClockWindow::updatePressCatcher()
+{
+    if (!pressCatcher_)
+        return;
+    QWidget* handle = model_.face() == Face::Alarm ? static_cast<QWidget*>(countdownLabel_) : timeLabel_;
+    const QRect onWindow = handle->geometry().translated(facePanel_->pos()) & rect();
+    if (!isVisible() || onWindow.isEmpty()) {
+        pressCatcher_->cover(nullptr, QRect(), 1);
+        return;
+    }
+    // Where the window really is: while the window manager frames it, Qt's idea of it can be its frame offset.
+    pressCatcher_->cover(handle, onWindow.translated(platform_.windowPosition(*this)), devicePixelRatioF());
+}
+
+void ClockWindow::useKeyColour()
+{
+    if (!composited_)
+        return;
+    composited_ = false;
+    compositorWatch_.reset();
+    // A 32-bit window shows its transparent parts black without a compositor, and the visual of a native window
+    // is fixed: the window is made again, opaque, with the key colour cut out.
+    const bool shown = isVisible();
+    const QPoint place = shown ? platform_.windowPosition(*this) : placeWhileHidden_;
+    if (shown)
+        hide();
+    destroy();
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    facePanel_->setAutoFillBackground(true);
+    for (QLabel* label : facePanel_->findChildren<QLabel*>()) {
+        if (!label->autoFillBackground()) {
+            label->setFont(seeThrough(label->font()));
+            if (const QVariant design = label->property(designFontProperty); design.isValid())
+                label->setProperty(designFontProperty, seeThrough(design.value<QFont>()));
+        }
+    }
+    shaped_ = false;
+    shape_ = QRegion();
+    if (auto catcher = std::make_unique<PressCatcher>(); catcher->available())
+        pressCatcher_ = std::move(catcher);
+    move(place);
+    placeWhileHidden_ = place;
+    if (shown)
+        show();
+}
+
+void ClockWindow::updateInputShape(QWindow& window, qreal ratio)
+{
+    QRegion input;
+    for (const QWidget* control : facePanel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect seen = control->geometry().translated(facePanel_->pos()) & rect();
+        if (control->isVisible() && !seen.isEmpty())
+            input += toDevicePixels(seen, ratio);
+    }
+    if (input != shape_)
+        x11::setInputShape(window, input);
+    shape_ = input;
+}
+
 void ClockWindow::updateSeeThroughMask()
 {
     maskUpdatePending_ = false;
@@ -494,10 +698,14 @@ void ClockWindow::updateSeeThroughMask()
     QWindow* window = windowHandle();
     if (!window || dirty.isEmpty())
         return;
-    // The shape goes to the native window only: as a widget mask it would also clip every later paint and
-    // split every flush into one piece per rectangle of the shape.
-    QRegion shape = window->mask();
-    const bool whole = shape.isEmpty() || (QRegion(rect()) - dirty).isEmpty();
+    // Worked out at device pixels: a shape made at logical pixels and scaled up leaves blocks of key colour round
+    // every glyph on a scaled screen.
+    const qreal ratio = devicePixelRatioF();
+    if (composited_) {
+        updateInputShape(*window, ratio);
+        return;
+    }
+    const bool whole = !shaped_ || ratio != shapeRatio_ || (QRegion(rect()) - dirty).isEmpty();
 
     const QImage* painted = nullptr;
     if (!whole && window->isExposed()) {
@@ -506,15 +714,22 @@ void ClockWindow::updateSeeThroughMask()
         repaint(dirty);
         painted = paintedPixels(*this);
     }
-    const QImage drawn = painted ? QImage() : renderPanel(*facePanel_, size(), keyColour(), dirty.boundingRect());
+    const QImage drawn =
+        painted ? QImage() : renderPanel(*facePanel_, size(), keyColour(), dirty.boundingRect(), ratio);
     const QImage& pixels = painted ? *painted : drawn;
-    if (whole)
-        shape = QRegion();
+    QRegion shape = whole ? QRegion() : shape_;
     for (const QRect& area : dirty) {
-        shape -= area;
-        shape += seeThroughRegion(pixels, keyColour(), area);
+        const QRect device = toDevicePixels(area, ratio);
+        shape -= device;
+        shape += seeThroughRegion(pixels, keyColour(), device);
     }
-    window->setMask(shape);
+    shape_ = shape;
+    shaped_ = true;
+    shapeRatio_ = ratio;
+    // The shape goes to the native window only: as a widget mask it would also clip every later paint and
+    // split every flush into one piece per rectangle of the shape.
+    if (!x11::setShape(*window, shape))
+        window->setMask(toLogicalPixels(shape, ratio));
 }
 
 } // namespace tidewisp

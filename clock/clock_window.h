@@ -4,14 +4,21 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 class QCheckBox;
 class QLabel;
+class QWindow;
 
 namespace tidewisp {
 
 class ClockModel;
 class FaceLabel;
 class Platform;
+class CompositorWatch;
+class PressCatcher;
 struct FaceFont;
 
 // The clock window: a borderless, always-on-top strip whose key-coloured background is cut out, so only its texts
@@ -51,12 +58,18 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildFace();
     void connectModel();
     void fitLabel(QLabel* label);
+    // The span of panel x a label must keep within, for the labels of the alarm face that share a line.
+    std::optional<std::pair<int, int>> roomFor(const QLabel* label) const;
+    void squeezeFont(QLabel* label, int roomWidth);
     void fitPendingLabels();
     void setCaption(QLabel* label, const QString& text);
     void applyFont(QLabel* label, const FaceFont& font);
@@ -71,6 +84,11 @@ private:
     void scheduleMaskUpdate(const QRegion& area);
     void startDrag(QWidget* handle);
     void confirmPlace();
+    // Presses anywhere on the draggable text of the face shown, between its strokes too.
+    void updatePressCatcher();
+    void updateInputShape(QWindow& window, qreal ratio);
+    // The compositor has gone: from see-through by alpha to the key colour cut out.
+    void useKeyColour();
 
     ClockModel& model_;
     Platform& platform_;
@@ -91,9 +109,18 @@ private:
     FaceLabel* alarmFaceExitButton_ = nullptr;
     QCheckBox* toClockFaceBox_ = nullptr;
 
+    std::unique_ptr<PressCatcher> pressCatcher_;
+    std::unique_ptr<CompositorWatch> compositorWatch_;
     bool maskUpdatePending_ = false;
+    bool composited_ = false;
+    bool paintedOnce_ = false;
+    QRegion exposedArea_; // device pixels
+    bool shaped_ = false;
+    qreal shapeRatio_ = 1;
+    QRegion shape_;     // device pixels
     QRegion maskDirty_; // window coordinates
     QPoint manualDragOffset_;
+    QPoint pressInWindow_;
     QPoint placeWhileHidden_;
     QWidget* manualDragHandle_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <QBackingStore>
 #include <QWidget>
 
+#include <cmath>
 #include <vector>
 
 namespace tidewisp {
@@ -15,7 +16,7 @@ bool hasPlainPixels(const QImage& image)
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
     case QImage::Format_ARGB32_Premultiplied:
-        return image.devicePixelRatio() == 1.0;
+        return true;
     default:
         return false;
     }
@@ -39,9 +40,39 @@ void keptRuns(const QRgb* line, int left, int right, QRgb key, std::vector<std::
 
 } // namespace
 
-QImage renderPanel(QWidget& panel, QSize windowSize, const QColor& keyColor, const QRect& area)
+QRect toDevicePixels(const QRect& logical, qreal ratio)
 {
-    QImage image(windowSize, QImage::Format_RGB32);
+    if (ratio == 1)
+        return logical;
+    const int left = static_cast<int>(std::floor(logical.x() * ratio));
+    const int top = static_cast<int>(std::floor(logical.y() * ratio));
+    const int right = static_cast<int>(std::ceil((logical.x() + logical.width()) * ratio));
+    const int bottom = static_cast<int>(std::ceil((logical.y() + logical.height()) * ratio));
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QRegion toLogicalPixels(const QRegion& device, qreal ratio)
+{
+    if (ratio == 1)
+        return device;
+    std::vector<QRect> rects;
+    for (const QRect& r : device) {
+        const int left = static_cast<int>(std::floor(r.x() / ratio));
+        const int top = static_cast<int>(std::floor(r.y() / ratio));
+        const int right = static_cast<int>(std::ceil((r.x() + r.width()) / ratio));
+        const int bottom = static_cast<int>(std::ceil((r.y() + r.height()) / ratio));
+        rects.emplace_back(left, top, right - left, bottom - top);
+    }
+    QRegion region;
+    for (const QRect& r : rects)
+        region += r;
+    return region;
+}
+
+QImage renderPanel(QWidget& panel, QSize windowSize, const QColor& keyColor, const QRect& area, qreal ratio)
+{
+    QImage image(windowSize * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(keyColor);
     QRect drawn(QPoint(0, 0), windowSize);
     if (area.isValid())
@@ -101,7 +132,8 @@ const QImage* paintedPixels(QWidget& window)
     if (!device || device->devType() != QInternal::Image)
         return nullptr;
     const auto* image = static_cast<const QImage*>(device);
-    if (!hasPlainPixels(*image) || image->width() < window.width() || image->height() < window.height())
+    const qreal ratio = window.devicePixelRatioF();
+    if (!hasPlainPixels(*image) || image->width() < window.width() * ratio || image->height() < window.height() * ratio)
         return nullptr;
     return image;
 }

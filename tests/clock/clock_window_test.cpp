@@ -290,7 +290,8 @@ private slots:
         QTest::newRow("exit") << "exitButton_" << QRect(2640, 120, 180, 180) << "fixed";
         QTest::newRow("to alarm face") << "toAlarmFaceBox_" << QRect(2640, 360, 135, 150) << "fixed";
         QTest::newRow("count") << "countdownLabel_" << QRect(3780, 180, 765, 345) << "centre";
-        QTest::newRow("alarm target") << "alarmTargetLabel_" << QRect(2940, 615, 1380, 135) << "left";
+        // Its room ends where the date box, grown to hold the date line, begins.
+        QTest::newRow("alarm target") << "alarmTargetLabel_" << QRect(2940, 615, 1380, 135) << "left of the date";
         QTest::newRow("alarm face date") << "alarmFaceDateLabel_" << QRect(5100, 555, 570, 225) << "right";
         QTest::newRow("alarm face colour") << "alarmFaceColourButton_" << QRect(5220, 135, 180, 180) << "fixed";
         QTest::newRow("alarm face settings") << "alarmFaceSettingsButton_" << QRect(5220, 375, 180, 180) << "fixed";
@@ -316,7 +317,11 @@ private slots:
             QCOMPARE(actual, design);
         else if (anchor == QStringLiteral("left"))
             QCOMPARE(actual.left(), design.left());
-        else if (anchor == QStringLiteral("right"))
+        else if (anchor == QStringLiteral("left of the date")) {
+            QCOMPARE(actual.left(), design.left());
+            QVERIFY(actual.right() < clock.child<QWidget>(QStringLiteral("alarmFaceDateLabel_"))->geometry().left());
+            return;
+        } else if (anchor == QStringLiteral("right"))
             QCOMPARE(actual.right(), design.right() - 1);
         else
             QVERIFY(qAbs(actual.center().x() - design.center().x()) <= 1);
@@ -372,6 +377,81 @@ private slots:
         const int bold = inkOf(clock, "timeLabel_");
         QVERIFY2(regular > 0, "the time drew nothing");
         QVERIFY2(bold > regular * 11 / 10, qPrintable(QStringLiteral("bold %1, regular %2").arg(bold).arg(regular)));
+    }
+
+    // The alarm face's texts share little room: the target line and the date box on one line, the time left beside
+    // the buttons. However long the texts, each shows whole and none covers another or leaves the window.
+    void theAlarmFaceTextsFitBesideEachOther_data()
+    {
+        QTest::addColumn<QDate>("alarmDate");
+        QTest::addColumn<QString>("countdownPoints");
+        QTest::addColumn<QString>("countdown");
+        QTest::newRow("near") << QDate(2024, 5, 1) << QStringLiteral("12") << QStringLiteral("0d 23h 59m 58s");
+        QTest::newRow("three-digit days")
+            << QDate(2024, 9, 2) << QStringLiteral("12") << QStringLiteral("124d 23h 59m 58s");
+        QTest::newRow("three-digit days, large font")
+            << QDate(2024, 9, 2) << QStringLiteral("28") << QStringLiteral("124d 23h 59m 58s");
+    }
+    void theAlarmFaceTextsFitBesideEachOther()
+    {
+        QFETCH(QDate, alarmDate);
+        QFETCH(QString, countdownPoints);
+        ClockFixture clock;
+        clock.fake.setNow(QDateTime(day, QTime(0, 0, 1)));
+        QStringList lines = alarmSettingsLines(alarmDate.toString(QStringLiteral("yyyy/MM/dd")), QStringLiteral("23"),
+                                               QStringLiteral("59"), QStringLiteral("59"));
+        lines[17] = countdownPoints;
+        QVERIFY(clock.startWith(lines));
+        clock.model().showAlarmFace();
+        QLabel* count = label(clock, "countdownLabel_");
+        QLabel* target = label(clock, "alarmTargetLabel_");
+        QLabel* date = label(clock, "alarmFaceDateLabel_");
+        QTEST(count->text(), "countdown");
+        QVERIFY(target->text().contains(QStringLiteral(" 23:59:59")));
+
+        const QRect window = clock.window().rect();
+        const QPoint panel = facePanel(clock)->pos();
+        const QRect targetBox = target->geometry().translated(panel);
+        const QRect dateBox = date->geometry().translated(panel);
+        const QRect countBox = count->geometry().translated(panel);
+        const QRect buttons = label(clock, "alarmFaceColourButton_")->geometry().translated(panel);
+        for (QLabel* text : {count, target, date})
+            QVERIFY2(text->width() >= text->sizeHint().width(), qPrintable(text->objectName()));
+        QVERIFY(targetBox.right() < dateBox.left());
+        QVERIFY(window.contains(targetBox.topLeft()));
+        QVERIFY(window.contains(dateBox.topRight()));
+        QVERIFY(countBox.right() < buttons.left());
+        QVERIFY(countBox.left() >= 0);
+        // Squeezed only when it has to be: the time left keeps the font the user chose where it fits.
+        if (countdownPoints == QStringLiteral("12"))
+            QCOMPARE(count->font().pointSizeF(), 12.0);
+    }
+
+    // A saved place counts only while all of the time shows on a screen; anywhere else the clock starts at its
+    // design place near the top right corner, where the user can reach it.
+    void aSavedPlaceIsKeptOnlyWithTheWholeTimeOnScreen_data()
+    {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<QPoint>("place");
+        const QPoint design(1280 - 1 - 185 - 40, 40);
+        QTest::newRow("inside") << 6000 << 1500 << QPoint(400, 100);
+        QTest::newRow("time touching the right edge") << 17400 << 1500 << QPoint(1160, 100);
+        QTest::newRow("last time column off") << 17415 << 1500 << design;
+        QTest::newRow("time under the top edge") << 6000 << -60 << design;
+        QTest::newRow("only a corner left on screen") << 19185 << 11985 << design;
+    }
+    void aSavedPlaceIsKeptOnlyWithTheWholeTimeOnScreen()
+    {
+        QFETCH(int, left);
+        QFETCH(int, top);
+        ClockFixture clock;
+        clock.fake.screen = QRect(0, 0, 1280, 800);
+        QStringList lines = typicalSettingsLines();
+        lines[0] = QStringLiteral(" %1 ").arg(top);
+        lines[1] = QStringLiteral(" %1 ").arg(left);
+        QVERIFY(clock.startWith(lines));
+        QTEST(clock.window().pos(), "place");
     }
 
     void theKeyColourIsCutOutAndTheTextsStay()

@@ -1,6 +1,7 @@
 #include "clock/see_through.h"
 #include "clock_fixture.h"
 
+#include <QLabel>
 #include <QTest>
 #include <QWindow>
 
@@ -107,6 +108,39 @@ private slots:
         clock.model().showClockFace();
         window.updateSeeThroughMask();
         QVERIFY(sameArea(native->mask(), wholeShape(clock)));
+    }
+
+    // What the shape keeps of a text drawn on the key colour is the text's own colour only: an edge pixel blended
+    // with the key colour would draw a dark blue outline round every letter.
+    void keptTextPixelsAreTheirOwnColour_data() { faces_data(); }
+    void keptTextPixelsAreTheirOwnColour()
+    {
+        QFETCH(QStringList, lines);
+        ClockFixture clock;
+        startOnScreen(clock, lines);
+        const QImage rendered = wholePanel(clock);
+        const QRegion shape = seeThroughRegion(rendered, ClockWindow::keyColour());
+        const QPoint panel = facePanel(clock).pos();
+        int checked = 0;
+        for (const QLabel* label : facePanel(clock).findChildren<QLabel*>()) {
+            if (label->autoFillBackground())
+                continue; // the date box draws its own background
+            const QRect area = label->geometry().translated(panel) & clock.window().rect();
+            const QRgb colour = label->palette().color(QPalette::WindowText).rgb();
+            for (const QRect& kept : shape& area) {
+                for (int y = kept.top(); y <= kept.bottom(); ++y) {
+                    for (int x = kept.left(); x <= kept.right(); ++x) {
+                        QVERIFY2(rendered.pixel(x, y) == colour, qPrintable(QStringLiteral("%1 at %2,%3: %4")
+                                                                                .arg(label->objectName())
+                                                                                .arg(x)
+                                                                                .arg(y)
+                                                                                .arg(rendered.pixel(x, y), 8, 16)));
+                        ++checked;
+                    }
+                }
+            }
+        }
+        QVERIFY(checked > 100);
     }
 
     // Hidden in the tray the clock works out no shape; back from the tray it has the shape of what it shows by then.

@@ -9,7 +9,7 @@ import time
 
 import clock as tw
 from clock import Clock, settings_lines
-from desktop import Desktop, GrabWatch, check, parse_colour, wait_until
+from desktop import Desktop, GrabWatch, ScenarioFailure, check, parse_colour, wait_until
 
 REGISTRY = {}
 
@@ -135,6 +135,245 @@ def drag_at_once(args):
                 raise AssertionError(f"attempt {attempt}: a drag by 100, 50 right after the start took the window "
                                      f"from 400,100 to {clock.window.geometry()[:2]}") from None
             check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+
+
+def press_catcher_at(desk, x, y):
+    """An unnamed window straight on the root that holds the point: the clock's input-only press catcher."""
+    text = desk.run(["xwininfo", "-root", "-children"]).stdout
+    for match in re.finditer(r"\(has no name\): \(\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)", text):
+        w, h, left, top = map(int, match.groups())
+        if left <= x < left + w and top <= y < top + h and (w, h) != (1, 1):
+            return True
+    return False
+
+
+def follows(desk, clock, x, y, dx, x0, y0):
+    """With the button held at x, y, moves the pointer dx to the side in steps; true when the clock follows.
+    The window manager takes over the pointer only once the clock has asked it to: the first step is repeated,
+    a pixel either way, until the clock moves with it."""
+    step = dx // 5
+    deadline = time.monotonic() + 3
+    jiggle = 0
+    while clock.origin() != (x0 + step + jiggle, y0):
+        if time.monotonic() > deadline:
+            return False
+        jiggle = 1 - jiggle
+        desk.move_pointer(x + step + jiggle, y)
+    for n in range(2, 6):
+        desk.move_pointer(x + step * n, y)
+    return True
+
+
+@scenario
+def grab_anywhere(args, composited=False):
+    """Every press on the time drags the clock, between the strokes of its glyphs as well as on them."""
+    with desktop_for(args, "grab_anywhere" + ("_composited" if composited else "")) as desk:
+        if composited:
+            start_picom(desk)
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
+        clock.start()
+        clock.wait_shown()
+        wait_time_drawn(desk, clock, tw.shown_colour("2"))
+        _, _, w, h = clock.time_text_rect()
+        # A 6 x 4 grid over the time's design box, clear of its edges.
+        points = [(2 + (w - 4) * (2 * i + 1) // 12, 2 + (h - 4) * (2 * j + 1) // 8) for j in range(4) for i in range(6)]
+        missed = []
+        for n, (px, py) in enumerate(points):
+            x0, y0 = clock.origin()
+            tx, ty, _, _ = clock.time_text_rect()
+            dx = 30 if n % 2 == 0 else -30
+            x, y = tx + px, ty + py
+            if not composited:
+                # The window that takes presses between the strokes follows the clock once it has moved; a
+                # clock without one is left to fail on the presses themselves.
+                try:
+                    wait_until(lambda: press_catcher_at(desk, x, y), 2, f"a press catcher over {x},{y}")
+                except ScenarioFailure:
+                    pass
+            desk.move_pointer(x, y)
+            desk.xdotool("mousedown", "1")
+            if not follows(desk, clock, x, y, dx, x0, y0):
+                missed.append((px, py))
+            desk.xdotool("mouseup", "1")
+            if (px, py) not in missed:
+                wait_until(lambda: clock.origin() == (x0 + dx, y0), 5, "the end of the drag")
+        check(not missed, f"{len(missed)} of {len(points)} presses on the time did not drag the clock: {missed}")
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+
+
+@scenario
+def all_workspaces(args):
+    """The clock shows on every workspace, and a workspace switch leaves it where it was."""
+    with desktop_for(args, "all_workspaces") as desk:
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
+        clock.start()
+        clock.wait_shown()
+        wait_until(lambda: "0xffffffff" in clock.window.prop("_NET_WM_DESKTOP").lower()
+                   or "4294967295" in clock.window.prop("_NET_WM_DESKTOP"), 5,
+                   "the clock to be on all desktops")
+        desk.xdotool("set_desktop", "1")
+        wait_until(lambda: "= 1" in desk.run(["xprop", "-root", "_NET_CURRENT_DESKTOP"]).stdout, 5,
+                   "the switch to the second workspace")
+        check(clock.window.is_viewable(), "the clock is hidden on the second workspace")
+        check(clock.window.geometry()[:2] == (400, 100),
+              f"the clock moved to {clock.window.geometry()[:2]} on the second workspace")
+        wait_time_drawn(desk, clock, tw.shown_colour("2"))
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+
+
+@scenario
+def off_screen_place(args):
+    """A saved place that would leave only an empty corner of the clock on screen gives way to the design place."""
+    with desktop_for(args, "off_screen_place") as desk:
+        # 10 pixels of the window's empty top left corner on the 1024 x 768 screen, none of its time.
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(top=(768 - 10) * 15, left=(1024 - 10) * 15))
+        clock.start()
+        clock.wait_shown()
+        width, _ = tw.client_pixels()
+        design = (desk_width(desk) - 1 - width - 40, 40)
+        wait_until(lambda: clock.window.geometry()[:2] == design, 5,
+                   f"the clock at its design place {design}")
+        wait_time_drawn(desk, clock, tw.shown_colour("2"))
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+
+
+def start_picom(desk):
+    """picom with its sample configuration (shadows on), drawing with XRender and without vsync as it can on Xvfb."""
+    with open("/usr/share/doc/picom/examples/picom.sample.conf", encoding="utf-8") as sample:
+        conf = re.sub(r"(?m)^vsync = .*$", "vsync = false;", sample.read())
+    conf = re.sub(r"(?m)^backend = .*$", 'backend = "xrender";', conf)
+    path = desk.path("picom.conf")
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(conf)
+    process = desk.spawn("picom", ["picom", "--config", path])
+    # Its selection window appears once it has taken the screen over.
+    wait_until(lambda: desk.search(visible=False, classname="picom"), 10, "picom to take the screen")
+    return process
+
+
+@scenario
+def no_shadow(args):
+    """Under a compositor that draws shadows, nothing darkens the desktop around or under the clock."""
+    with desktop_for(args, "no_shadow") as desk:
+        start_picom(desk)
+        time.sleep(1)  # picom paints the whole screen once before it draws windows
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
+        clock.start()
+        clock.wait_shown()
+        # Unfaded: the time in its own colour, though the clock is never the active window.
+        wait_time_drawn(desk, clock, tw.shown_colour("2"))
+        time.sleep(0.5)  # picom's fade-in
+        shot = desk.grab()
+        root = shot.pixel(5, 5)  # picom paints the desktop itself
+        x, y, w, h = clock.window.geometry()
+        # A shadow falls within its radius (7) and offsets (-7, -7) of the window: 20 pixels all round.
+        around = [(cx, cy) for cy in range(y - 20, y + h + 20) for cx in range(x - 20, x + w + 20)
+                  if not (x <= cx < x + w and y <= cy < y + h)]
+        dark = [p for p in around if shot.pixel(*p) != root]
+        check(not dark, f"{len(dark)} pixels around the clock are not the desktop, e.g. {dark[:5]}")
+        for px, py in ((1, 1), (2, 28), (145, 2)):
+            check(shot.pixel(x + px, y + py) == root, f"the bare panel at {px},{py} is {shot.pixel(x + px, y + py)}")
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+
+
+KEY_COLOUR = (0, 0, 0x40)
+
+
+def key_tinted(pixel, colours):
+    """The key colour itself, or a pixel between it and one of the colours drawn on the face: an edge blended
+    with the key colour, which shows as a dark blue outline."""
+    if pixel == KEY_COLOUR:
+        return True
+    for colour in colours:
+        spans = [c - k for c, k in zip(colour, KEY_COLOUR)]
+        widest = max(range(3), key=lambda i: abs(spans[i]))
+        if spans[widest] == 0:
+            continue
+        share = (pixel[widest] - KEY_COLOUR[widest]) / spans[widest]
+        # Near either end a blend cannot be told from the anti-aliased greys of the date box's white on black.
+        if 0.08 < share < 0.92 and all(abs(KEY_COLOUR[i] + share * spans[i] - pixel[i]) <= 2 for i in range(3)):
+            return True
+    return False
+
+
+@scenario
+def no_halo(args, composited=False):
+    """No pixel of the see-through key colour, pure or blended into an edge, on light or dark desktops, at 1x
+    and 2x scale."""
+    face_colours = [tw.shown_colour("2"), (0, 0, 0), (255, 255, 255), (128, 128, 128), (0, 0, 255), (255, 0, 0)]
+    with desktop_for(args, "no_halo" + ("_composited" if composited else "")) as desk:
+        if composited:
+            start_picom(desk)
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
+        found = []
+        for root in ("#3c6e8c", "#f0f0f0", "#202020"):
+            desk.run(["xsetroot", "-solid", root])
+            for scale in ("1", "2"):
+                proc = desk.spawn(f"tidewisp-{scale}", [args.tidewisp], env={**desk.env, "QT_SCALE_FACTOR": scale},
+                                  cwd=clock.folder)
+                window = wait_until(lambda: [w for w in desk.search(name=tw.PROGRAM_TITLE, pid=proc.pid)
+                                             if w.is_viewable() and w.geometry()[2] > 100], 15, "the clock")[0]
+                x, y, w, h = window.geometry()
+
+                def drawn():
+                    shot = desk.grab()
+                    return shot if len(glyph_pixels(shot, (x, y, w, h), tw.shown_colour("2"))) > 40 else None
+                shot = wait_until(drawn, 10, "the time drawn")
+                tinted = [(cx - x, cy - y) for cy in range(y, y + h) for cx in range(x, x + w)
+                          if key_tinted(shot.pixel(cx, cy), face_colours)]
+                if tinted:
+                    desk.screenshot(desk.path(f"halo-{root[1:]}-{scale}x.png"), crop=(x, y, w, h))
+                    found.append(f"{len(tinted)} on {root} at {scale}x, e.g. {tinted[:4]}")
+                proc.terminate()
+                proc.wait(10)
+        check(not found, "key-coloured pixels on screen: " + "; ".join(found))
+
+
+@scenario
+def grab_anywhere_composited(args):
+    grab_anywhere(args, composited=True)
+
+
+@scenario
+def no_halo_composited(args):
+    no_halo(args, composited=True)
+
+
+@scenario
+def compositor_leaves(args):
+    """A compositor that stops while the clock shows leaves the clock see-through, not a black box."""
+    face_colours = [tw.shown_colour("2"), (0, 0, 0), (255, 255, 255), (128, 128, 128), (0, 0, 255), (255, 0, 0)]
+    with desktop_for(args, "compositor_leaves") as desk:
+        picom = start_picom(desk)
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
+        clock.start()
+        clock.wait_shown()
+        wait_time_drawn(desk, clock, tw.shown_colour("2"))
+        picom.terminate()
+        picom.wait(10)
+        # An opaque window is a new window: a native window's visual cannot change.
+        wait_until(lambda: clock.window.info() is None, 10, "the 32-bit clock window to go")
+        clock.wait_shown()
+        root = parse_colour(desk.root_colour)
+
+        def see_through():
+            x, y, w, h = clock.window.geometry()
+            shot = desk.grab()
+            bare = all(shot.pixel(x + px, y + py) == root for px, py in ((1, 1), (2, 28), (145, 2)))
+            drawn = len(glyph_pixels(shot, (x, y, w, h), tw.shown_colour("2"))) > 40
+            return shot if bare and drawn else None
+        shot = wait_until(see_through, 10, "the bare panel to show the desktop again")
+        x, y, w, h = clock.window.geometry()
+        tinted = [(cx, cy) for cy in range(y, y + h) for cx in range(x, x + w)
+                  if key_tinted(shot.pixel(cx, cy), face_colours)]
+        check(not tinted, f"{len(tinted)} key-coloured pixels once the compositor left, e.g. {tinted[:4]}")
+        check(clock.window.geometry()[:2] == (400, 100), f"the clock moved to {clock.window.geometry()[:2]}")
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+
+
+def desk_width(desk):
+    text = desk.run(["xwininfo", "-root"]).stdout
+    return int(re.search(r"Width:\s+(\d+)", text).group(1))
 
 
 @scenario

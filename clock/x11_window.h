@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+
+#include <functional>
+#include <optional>
+
+struct xcb_connection_t;
+class QRegion;
+class QWidget;
+class QWindow;
+
+namespace tidewisp {
+
+// What the clock asks of an X11 desktop that Qt has no call for. Every function does nothing on other platforms
+// (the tests' offscreen one among them).
+namespace x11 {
+
+// Shown on every workspace: the desktop 0xFFFFFFFF and the sticky state, set before the window is mapped so the
+// window manager takes them from the start.
+void showOnAllDesktops(QWindow& window);
+
+// Compositors that draw shadows under windows (picom and its forebears) leave out a window whose _COMPTON_SHADOW
+// is 0, and draw one whose _NET_WM_WINDOW_OPACITY is all ones unfaded; the clock's see-through window would
+// otherwise sit in a dark box. Called again once the window is mapped.
+void refuseShadow(QWindow& window);
+
+// The window's visible shape, in device pixels, sent as it is; false off X11, where the caller falls back to Qt's
+// mask in logical pixels.
+bool setShape(QWindow& window, const QRegion& device);
+
+// Where the window takes presses, in device pixels; elsewhere they reach the window below. False off X11.
+bool setInputShape(QWindow& window, const QRegion& device);
+
+// True while a compositing manager draws the screen, so windows may be see-through by their alpha.
+bool compositorRunning();
+
+// A part of the window the server wants drawn again, in device pixels; `last` on the final one of a series.
+struct Exposure {
+    QRect area;
+    bool last = true;
+};
+std::optional<Exposure> exposure(const QByteArray& eventType, const void* message);
+
+// The window manager's move, from a press at this root position in device pixels. Qt's own call starts it from
+// the press as Qt places the window, which just after mapping can be the frame-relative 0,0: the window would
+// jump. False off X11 or without a window manager that moves windows for their clients.
+bool startMove(QWindow& window, const QPoint& root);
+
+// True for the event that tells a window it is on the screen: by then a window manager has framed it.
+bool mapped(const QByteArray& eventType, const void* message);
+
+} // namespace x11
+
+// An invisible input-only window over one widget's rectangle. A shaped window takes presses only where it is
+// drawn, so a press between the strokes of a glyph would reach the desktop; this window takes them there too and
+// hands them to the widget as if they had landed on it.
+class PressCatcher : public QAbstractNativeEventFilter
+{
+public:
+    PressCatcher();
+    ~PressCatcher() override;
+    PressCatcher(const PressCatcher&) = delete;
+    PressCatcher& operator=(const PressCatcher&) = delete;
+
+    // True when there is an X server to make the window on.
+    bool available() const { return window_ != 0; }
+
+    // Covers the target's rectangle on the screen (logical pixels, scaled by ratio to the server's), above every
+    // other window; a null target or an empty rectangle takes the window away.
+    void cover(QWidget* target, const QRect& globalRect, qreal ratio);
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+    // True when the window manager says it moves windows for their clients.
+    static bool windowManagerMoves(xcb_connection_t* c);
+
+private:
+    void forward(int type, int x, int y, int button, int state);
+    bool startMove(int x, int y);
+
+    unsigned window_ = 0;
+    bool mapped_ = false;
+    qreal ratio_ = 1;
+    QPointer<QWidget> target_;
+};
+
+// Tells once when the compositing manager that runs now goes away: a window that relied on it for its alpha
+// would then show its transparent parts black.
+class CompositorWatch : public QAbstractNativeEventFilter
+{
+public:
+    explicit CompositorWatch(std::function<void()> gone);
+    ~CompositorWatch() override;
+    CompositorWatch(const CompositorWatch&) = delete;
+    CompositorWatch& operator=(const CompositorWatch&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    std::function<void()> gone_;
+    unsigned owner_ = 0;
+};
+
+} // namespace tidewisp
