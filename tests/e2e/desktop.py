@@ -358,6 +358,12 @@ class Desktop:
         values = dict(line.split("=", 1) for line in text.split())
         return int(values["X"]), int(values["Y"])
 
+    def window_under_pointer(self):
+        """The top-level window that takes a press at the pointer (it may be an input-only window of a client)."""
+        text = self.xdotool("getmouselocation", "--shell").stdout
+        values = dict(line.split("=", 1) for line in text.split())
+        return Window(self, int(values["WINDOW"]))
+
     def move_pointer(self, x, y):
         # Not "mousemove --sync": that waits for a motion that never comes when the pointer is already there.
         self.xdotool("mousemove", str(x), str(y))
@@ -484,7 +490,7 @@ class GrabWatch:
     LEAVE_NOTIFY = 8
     NOTIFY_GRAB = 1
 
-    def __init__(self, desktop, window):
+    def __init__(self, desktop, *windows):
         self.x11 = x11 = ctypes.CDLL("libX11.so.6")
         x11.XOpenDisplay.restype = ctypes.c_void_p
         x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -495,7 +501,8 @@ class GrabWatch:
         x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.connection = x11.XOpenDisplay(desktop.display.encode())
         check(self.connection, f"cannot open the display {desktop.display}")
-        x11.XSelectInput(self.connection, window.id, self.LEAVE_WINDOW_MASK)
+        for window in windows:
+            x11.XSelectInput(self.connection, window.id, self.LEAVE_WINDOW_MASK)
         x11.XSync(self.connection, 0)
         self.event = (ctypes.c_long * 24)()  # an XEvent
         self.grabbed = False

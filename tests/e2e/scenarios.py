@@ -95,7 +95,8 @@ def drag_time_by(desk, clock, dx, dy):
     desk.move_pointer(x, y)
     # The window manager moves the window by the pointer's way from where it took the press over, so a move before
     # then is lost: wait until it has grabbed the pointer away from the clock.
-    with GrabWatch(desk, clock.window) as watch:
+    # The press may land on a window of the clock's own that lies over the text to take presses between its strokes.
+    with GrabWatch(desk, clock.window, desk.window_under_pointer()) as watch:
         desk.xdotool("mousedown", "1")
         wait_until(watch.taken, 5, "the window manager to take the press over", interval=0.01)
     for step in range(1, 11):
