@@ -2,6 +2,7 @@
 #include "app/clock_application.h"
 #include "clock/face_fonts.h"
 #include "platform/qt_platform.h"
+#include "platform/x_display.h"
 #include "ui/qt_japanese.h"
 
 #include <QApplication>
@@ -33,12 +34,22 @@ void onTerminationSignal(int)
     [[maybe_unused]] const auto written = write(signalPipe[1], &byte, 1);
 }
 
-bool hasDisplay()
+// Why the clock cannot open its window here, in one line; empty when it can. A topmost, self-placed, colour-keyed
+// window needs X11: on a Wayland desktop that means XWayland.
+QByteArray whyNoDisplay()
 {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "xcb")
+        return {};
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray noDisplay = "no display: Tidewisp is a desktop program; start it inside a desktop session";
+    if (display.isEmpty()) {
+        if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            return "no X display: Tidewisp needs XWayland on a Wayland desktop, and DISPLAY is not set";
+        return noDisplay;
+    }
+    return tidewisp::xServerAnswers(display.constData()) ? QByteArray() : noDisplay;
 }
-
 enum class Request { Run, Version, Help, AutostartOn, AutostartOff, Refuse };
 
 // Read before any application object exists: the version and the usage answer without a display.
@@ -109,8 +120,8 @@ int main(int argc, char* argv[])
     case Request::Run:
         break;
     }
-    if (!hasDisplay()) {
-        std::fputs("no display: Tidewisp is a desktop program; start it inside a desktop session\n", stderr);
+    if (const QByteArray why = whyNoDisplay(); !why.isEmpty()) {
+        std::fprintf(stderr, "%s\n", why.constData());
         return 2;
     }
     // A topmost, self-placed, colour-keyed window needs X11; on Wayland run through XWayland unless the

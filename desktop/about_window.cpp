@@ -174,14 +174,14 @@ void AboutWindow::buildClient(QWidget* client)
 // The buttons open the addresses the program knows, not whatever the boxes may show.
 void AboutWindow::showSite()
 {
-    platform_.openUrl(supportPageUrl());
+    openOrSay(platform_, supportPageUrl());
     emit supportContacted();
     close();
 }
 
 void AboutWindow::sendMail()
 {
-    platform_.openUrl(supportMailUrl());
+    openOrSay(platform_, supportMailUrl());
     emit supportContacted();
     close();
 }

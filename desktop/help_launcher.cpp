@@ -19,12 +19,21 @@ void openHelpDocument(Platform& platform, QWidget& owner)
     QFile document(path);
     if (document.open(QIODevice::ReadOnly)) {
         document.close();
-        platform.openUrl(QUrl::fromLocalFile(path));
+        openOrSay(platform, QUrl::fromLocalFile(path));
     } else {
         platform.messageBox(QStringLiteral("Helpview error (no html)"), programTitle, MessageButtons::Ok);
     }
     if (asking)
         asking->close();
+}
+
+void openOrSay(Platform& platform, const QUrl& url)
+{
+    if (platform.openUrl(url))
+        return;
+    platform.messageBox(QStringLiteral("次のアドレスを開くプログラムを起動できませんでした。\r") +
+                            url.toDisplayString(),
+                        programTitle, MessageButtons::Ok, MessageIcon::Exclamation);
 }
 
 } // namespace tidewisp

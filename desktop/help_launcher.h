@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QUrl;
 class QWidget;
 
 namespace tidewisp {
@@ -14,5 +15,9 @@ inline const QString helpDocumentPath = QStringLiteral("twhlp/index.htm");
 // Opens the help document in the desktop's HTML viewer. A missing or unreadable document is reported in a
 // box instead, and nothing is handed to the desktop. The asking window closes in either case.
 void openHelpDocument(Platform& platform, QWidget& owner);
+
+// Hands the address to the desktop's default program; when none can be started the user is told so in a box,
+// instead of a button that seems to do nothing.
+void openOrSay(Platform& platform, const QUrl& url);
 
 } // namespace tidewisp

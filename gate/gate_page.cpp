@@ -152,7 +152,7 @@ GatePage::GatePage(QWidget* parent) : QWidget(parent)
 
     QObject::connect(confirmButton_, &QPushButton::clicked, this, &GatePage::confirm);
 
-    openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     showMessage = [this](const QString& text) { showOkBox(this, text); };
 }
 
@@ -178,7 +178,9 @@ void GatePage::confirm()
 
     switch (checkGatePassword(passwordEdit_->text())) {
     case PasswordVerdict::Right:
-        openUrl(supportPageUrl());
+        // The right password must lead somewhere: without a browser the visitor would see nothing happen.
+        if (!openUrl(supportPageUrl()))
+            showMessage(QStringLiteral("ブラウザーを起動できませんでした。\r") + supportPageUrl().toDisplayString());
         return;
     case PasswordVerdict::NotChecked:
         // Not the visitor's fault: counting it would lock out the administrator on a machine short of memory.

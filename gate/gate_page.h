@@ -24,7 +24,8 @@ public:
     static constexpr int LockingFailures = 3;
 
     // How the page reaches the desktop; tests put their own in.
-    std::function<void(const QUrl&)> openUrl;
+    // False when no browser could be started.
+    std::function<bool(const QUrl&)> openUrl;
     std::function<void(const QString& text)> showMessage; // OK only, the page's own title
 
     // What the button does: checks the password in the box, unless the page is locked.

@@ -91,7 +91,8 @@ public:
     virtual void watchResume(std::function<void()> resumed) = 0;
 
     // Hands a web page, a mailto: address or a local file to the desktop's default program.
-    virtual void openUrl(const QUrl& url) = 0;
+    // False when no program could be started for it (none installed, xdg-open missing).
+    virtual bool openUrl(const QUrl& url) = 0;
 
     // A file-open chooser; empty when cancelled.
     virtual QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) = 0;

@@ -235,9 +235,9 @@ void QtPlatform::setWakeMoment(const std::optional<QDateTime>& moment)
     wakeHelper_->start(program, {QString::number(moment->toSecsSinceEpoch())});
 }
 
-void QtPlatform::openUrl(const QUrl& url)
+bool QtPlatform::openUrl(const QUrl& url)
 {
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 QString QtPlatform::chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern)

@@ -34,7 +34,7 @@ public:
     void holdIdleInhibitor(bool hold) override;
     void watchResume(std::function<void()> resumed) override;
     void setWakeMoment(const std::optional<QDateTime>& moment) override;
-    void openUrl(const QUrl& url) override;
+    bool openUrl(const QUrl& url) override;
     QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) override;
     std::optional<FontChoice> chooseFont(const FontChoice& preset) override;
     QPoint windowPosition(const QWidget& window) const override;

@@ -136,6 +136,40 @@ private slots:
         }
     }
 
+    // With no browser, mail program or xdg-open to start, each of the three says so instead of doing nothing.
+    void anAddressNoProgramCanOpenIsReported_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("表示") << QStringLiteral("showSiteButton_")
+                              << QStringLiteral("https://tidewisp.quillora.example/index.htm");
+        QTest::newRow("送信") << QStringLiteral("sendMailButton_") << QStringLiteral("mailto:support@quillora.example");
+        QTest::newRow("help") << QString() << QString();
+    }
+    void anAddressNoProgramCanOpenIsReported()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, url);
+        AboutFixture f;
+        if (button.isEmpty()) {
+            QVERIFY(QDir(f.fake.programFolder()).mkpath(QStringLiteral("twhlp")));
+            QFile file(f.helpPath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<html></html>");
+            url = QUrl::fromLocalFile(f.helpPath()).toDisplayString();
+        }
+        f.fake.urlsOpen = false;
+        f.slot.show();
+        f.fake.answerNext(MessageAnswer::Ok);
+        if (button.isEmpty())
+            f.child<QMenu>(QStringLiteral("helpMenu"))->actions().at(0)->trigger();
+        else
+            QTest::mouseClick(f.child<QPushButton>(button), Qt::LeftButton);
+        QCOMPARE(f.fake.boxes.size(), 1);
+        QCOMPARE(f.fake.boxes[0].text, QStringLiteral("次のアドレスを開くプログラムを起動できませんでした。\r") + url);
+        QCOMPARE(f.fake.boxes[0].icon, MessageIcon::Exclamation);
+    }
+
     void theHelpDocumentOpensOnlyWhenReadable_data()
     {
         QTest::addColumn<QString>("present");

@@ -53,11 +53,15 @@ struct Gate {
     QLabel* const notice = child<QLabel>(page, "notice_");
     QPlainTextEdit* const noteArea = child<QPlainTextEdit>(page, "noteArea_");
     QStringList seen;
+    bool browserStarts = true;
     std::function<void()> duringBox; // what the visitor does while a box is open
 
     Gate()
     {
-        page.openUrl = [this](const QUrl& url) { seen << QStringLiteral("open ") + url.toString(); };
+        page.openUrl = [this](const QUrl& url) {
+            seen << QStringLiteral("open ") + url.toString();
+            return browserStarts;
+        };
         page.showMessage = [this](const QString& text) {
             seen << (passwordEdit->isHidden() ? text + QStringLiteral(" / box gone") : text);
             if (duringBox)
@@ -141,6 +145,18 @@ private slots:
         gate.passwordEdit->setText(password);
         QTest::keyClick(gate.confirmButton, Qt::Key_Space);
         QCOMPARE(gate.seen, QStringList({incorrect, incorrect, opened}));
+    }
+
+    // The right password with no browser to start: the visitor is told, and the page stays as it was.
+    void aRightPasswordWithoutABrowserSaysSo()
+    {
+        Gate gate;
+        gate.browserStarts = false;
+        gate.confirm(password);
+        QCOMPARE(gate.seen.size(), 2);
+        QCOMPARE(gate.seen.value(0), opened);
+        QVERIFY(gate.seen.value(1).startsWith(QStringLiteral("ブラウザーを起動できませんでした。\r")));
+        QCOMPARE(gate.page.failureCount(), 0);
     }
 
     // A box waits in its own event loop; a press that arrives meanwhile (an accessibility client, a queued key)

@@ -77,4 +77,14 @@ if [[ $(wc -l <"$scratch/err") -ne 1 ]]; then
   cat "$scratch/err"
   failures=1
 fi
+# A display that names no server, and a Wayland desktop without XWayland: one line each, never Qt's abort.
+real=$tidewisp
+tidewisp="$scratch/with-env"
+printf '#!/bin/sh\nexec env "$@"\n' >"$tidewisp"
+chmod +x "$tidewisp"
+expect dead-display 2 "" "no display:*" -- DISPLAY=:97 "$real"
+[[ $(wc -l <"$scratch/err") -eq 1 ]] || { echo "dead-display: stderr is not one line"; cat "$scratch/err"; failures=1; }
+expect wayland-only 2 "" "no X display: Tidewisp needs XWayland*" -- WAYLAND_DISPLAY=wayland-0 "$real"
+[[ $(wc -l <"$scratch/err") -eq 1 ]] || { echo "wayland-only: stderr is not one line"; cat "$scratch/err"; failures=1; }
+tidewisp=$real
 exit "$failures"

@@ -42,7 +42,10 @@ struct Gate {
     {
         if (passwordEdit == nullptr || confirmButton == nullptr)
             qFatal("the page has no password box or no button");
-        page.openUrl = [this](const QUrl&) { ++opened; };
+        page.openUrl = [this](const QUrl&) {
+            ++opened;
+            return true;
+        };
         page.showMessage = [this](const QString&) { ++boxes; };
     }
 

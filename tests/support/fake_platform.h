@@ -109,7 +109,13 @@ public:
     void holdIdleInhibitor(bool hold) override { idleInhibitorCalls << hold; }
     void watchResume(std::function<void()> resumed) override { resumeHandler = std::move(resumed); }
     void setWakeMoment(const std::optional<QDateTime>& moment) override { wakeMoments << moment; }
-    void openUrl(const QUrl& url) override { openedUrls << url; }
+    // What openUrl answers: false as when no browser or mail program could be started.
+    bool urlsOpen = true;
+    bool openUrl(const QUrl& url) override
+    {
+        openedUrls << url;
+        return urlsOpen;
+    }
     QString chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern) override;
     std::optional<FontChoice> chooseFont(const FontChoice& preset) override;
     QPoint windowPosition(const QWidget& window) const override;
