@@ -1,6 +1,7 @@
 #include "alarm/countdown.h"
 #include "clock/clock_text.h"
 #include "clock/model_fixture.h"
+#include "support/settings_lines.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -22,28 +23,10 @@ QDateTime at(int hour, int minute, int second)
 // A settings file in alarm mode, as the settings dialog saves it: hour without a leading zero.
 QStringList alarmFile(const QString& date, const QString& time, const QString& sound = QString())
 {
-    const QStringList ymd = date.split(u'/');
     const QStringList hms = time.split(u':');
-    return {QStringLiteral(" 1530 "),
-            QStringLiteral(" 3000 "),
-            QStringLiteral("2"),
-            QStringLiteral("unnormal"),
-            ymd.value(0),
-            ymd.value(1),
-            ymd.value(2),
-            hms.value(0),
-            hms.value(1),
-            hms.value(2),
-            QStringLiteral("wake up"),
-            sound,
-            QStringLiteral("no"),
-            QString(),
-            QStringLiteral("ＭＳ Ｐゴシック"),
-            QStringLiteral("Arial Black"),
-            QStringLiteral("18"),
-            QStringLiteral("12"),
-            QStringLiteral("太字"),
-            QStringLiteral("標準")};
+    QStringList lines = alarmSettingsLines(date, hms.value(0), hms.value(1), hms.value(2));
+    lines[11] = sound;
+    return lines;
 }
 
 QStringList alarmFileAt(const QDateTime& moment)

@@ -4,6 +4,7 @@
 #include "clock/model_fixture.h"
 #include "clock/settings_codec.h"
 #include "clock/settings_location.h"
+#include "support/settings_lines.h"
 
 #include <QTest>
 
@@ -11,29 +12,6 @@ using namespace tidewisp;
 using namespace tidewisp::test;
 
 namespace {
-QStringList typicalSettingsLines()
-{
-    return {QStringLiteral(" 1530 "),
-            QStringLiteral(" 3000 "),
-            QStringLiteral("2"),
-            QStringLiteral("normal"),
-            QStringLiteral("2024"),
-            QStringLiteral("05"),
-            QStringLiteral("01"),
-            QStringLiteral("10"),
-            QStringLiteral("00"),
-            QStringLiteral("00"),
-            QStringLiteral("wake up"),
-            QString(),
-            QStringLiteral("no"),
-            QString(),
-            QStringLiteral("ＭＳ Ｐゴシック"),
-            QStringLiteral("Arial Black"),
-            QStringLiteral("18"),
-            QStringLiteral("12"),
-            QStringLiteral("太字"),
-            QStringLiteral("標準")};
-}
 } // namespace
 
 class ClockLogicTest : public QObject

@@ -1,5 +1,6 @@
 #include "alarm/countdown.h"
 #include "clock/model_fixture.h"
+#include "support/settings_lines.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,26 +22,9 @@ QDateTime at(int hour, int minute, int second, int msec = 0)
 
 QStringList fileLines(const QString& mode, const QString& hour, const QString& minute, const QString& second)
 {
-    return {QStringLiteral(" 1530 "),
-            QStringLiteral(" 3000 "),
-            QStringLiteral("2"),
-            mode,
-            QStringLiteral("2024"),
-            QStringLiteral("05"),
-            QStringLiteral("01"),
-            hour,
-            minute,
-            second,
-            QStringLiteral("wake up"),
-            QString(),
-            QStringLiteral("no"),
-            QString(),
-            QStringLiteral("ＭＳ Ｐゴシック"),
-            QStringLiteral("Arial Black"),
-            QStringLiteral("18"),
-            QStringLiteral("12"),
-            QStringLiteral("太字"),
-            QStringLiteral("標準")};
+    QStringList lines = alarmSettingsLines(QStringLiteral("2024/05/01"), hour, minute, second);
+    lines[3] = mode;
+    return lines;
 }
 
 AlarmChoice alarmAt(const QDate& date, const QString& hour, const QString& minute, const QString& second)

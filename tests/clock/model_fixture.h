@@ -3,6 +3,7 @@
 #include "clock/clock_model.h"
 #include "clock/settings_store.h"
 #include "support/fake_platform.h"
+#include "support/settings_lines.h"
 
 namespace tidewisp::test {
 

@@ -1,6 +1,7 @@
 #include "clock/model_fixture.h"
 #include "clock/settings_codec.h"
 #include "dialogs/settings_dialog.h"
+#include "support/settings_lines.h"
 #include "support/visible_texts.h"
 
 #include <QCalendarWidget>
@@ -24,45 +25,6 @@ const QString alarmPlayFailure = QStringLiteral("予期せぬエラーが発生�
 const QString chimePlayFailure = QStringLiteral("予期せぬエラーが発生しました。location is at form2command5click");
 const QString passedText = QStringLiteral("設定した時間は過ぎています。設定し直してください。");
 const QString setAgainCaption = QStringLiteral("再設定してください。");
-
-// A settings file as a user who once set an alarm would have it; tests change the lines they care about.
-QStringList typicalLines()
-{
-    return {QStringLiteral(" 1530 "),
-            QStringLiteral(" 3000 "),
-            QStringLiteral("2"),
-            QStringLiteral("normal"),
-            QStringLiteral("2024"),
-            QStringLiteral("05"),
-            QStringLiteral("01"),
-            QStringLiteral("10"),
-            QStringLiteral("00"),
-            QStringLiteral("00"),
-            QStringLiteral("wake up"),
-            QString(),
-            QStringLiteral("no"),
-            QString(),
-            QStringLiteral("ＭＳ Ｐゴシック"),
-            QStringLiteral("Arial Black"),
-            QStringLiteral("18"),
-            QStringLiteral("12"),
-            QStringLiteral("太字"),
-            QStringLiteral("標準")};
-}
-
-QStringList alarmLines(const QString& date, const QString& hour, const QString& minute, const QString& second)
-{
-    QStringList lines = typicalLines();
-    lines[3] = QStringLiteral("unnormal");
-    const QStringList parts = date.split(u'/');
-    lines[4] = parts.value(0);
-    lines[5] = parts.value(1);
-    lines[6] = parts.value(2);
-    lines[7] = hour;
-    lines[8] = minute;
-    lines[9] = second;
-    return lines;
-}
 
 QStringList savedLines(const FakePlatform& platform)
 {
@@ -138,7 +100,7 @@ private slots:
     void aFirstOpeningShowsTheStandardLayout()
     {
         ModelFixture fixture;
-        QStringList lines = typicalLines();
+        QStringList lines = typicalSettingsLines();
         for (int line : {7, 8, 9, 10})
             lines[line] = QString();
         fixture.start(lines);
@@ -190,7 +152,7 @@ private slots:
         QFETCH(QString, storedHour);
         QFETCH(QString, shownHour);
         ModelFixture fixture;
-        QStringList lines = typicalLines();
+        QStringList lines = typicalSettingsLines();
         lines[7] = storedHour;
         fixture.start(lines);
         SettingsDialog dialog(fixture.model, fixture.platform);
@@ -200,8 +162,8 @@ private slots:
     void anAlarmOpeningShowsTheStoredAlarm()
     {
         ModelFixture fixture;
-        QStringList lines =
-            alarmLines(QStringLiteral("2024/05/02"), QStringLiteral("8"), QStringLiteral("05"), QStringLiteral("07"));
+        QStringList lines = alarmSettingsLines(QStringLiteral("2024/05/02"), QStringLiteral("8"), QStringLiteral("05"),
+                                               QStringLiteral("07"));
         lines[11] = QStringLiteral("/sounds/alarm.wav");
         lines[12] = QStringLiteral("yes");
         lines[13] = QStringLiteral("/sounds/chime.wav");
@@ -232,8 +194,8 @@ private slots:
     void theModeSwitchChangesTheLayoutAndResetsThePicker()
     {
         ModelFixture fixture;
-        fixture.start(
-            alarmLines(QStringLiteral("2024/05/02"), QStringLiteral("10"), QStringLiteral("00"), QStringLiteral("00")));
+        fixture.start(alarmSettingsLines(QStringLiteral("2024/05/02"), QStringLiteral("10"), QStringLiteral("00"),
+                                         QStringLiteral("00")));
         const Settings before = fixture.model.settings();
         SettingsDialog dialog(fixture.model, fixture.platform);
         dialog.show();
@@ -278,7 +240,7 @@ private slots:
     void anAcceptedAlarmSavesEveryChoiceAndCloses()
     {
         ModelFixture fixture;
-        fixture.start(typicalLines());
+        fixture.start(typicalSettingsLines());
         SettingsDialog dialog(fixture.model, fixture.platform);
         dialog.show();
         const Controls c(dialog);
@@ -308,7 +270,7 @@ private slots:
     {
         ModelFixture fixture;
         fixture.platform.setNow(QDateTime(QDate(2024, 5, 1), QTime(11, 0, 0)));
-        fixture.start(typicalLines());
+        fixture.start(typicalSettingsLines());
         const QByteArray fileBefore = fixture.platform.readSettings();
         SettingsDialog dialog(fixture.model, fixture.platform);
         dialog.show();
@@ -349,8 +311,8 @@ private slots:
     {
         QFETCH(QString, emptyList);
         ModelFixture fixture;
-        fixture.start(
-            alarmLines(QStringLiteral("2024/05/02"), QStringLiteral("10"), QStringLiteral("00"), QStringLiteral("00")));
+        fixture.start(alarmSettingsLines(QStringLiteral("2024/05/02"), QStringLiteral("10"), QStringLiteral("00"),
+                                         QStringLiteral("00")));
         const Settings before = fixture.model.settings();
         SettingsDialog dialog(fixture.model, fixture.platform);
         dialog.show();
@@ -370,8 +332,8 @@ private slots:
     {
         ModelFixture fixture;
         fixture.platform.setNow(QDateTime(QDate(2024, 5, 1), QTime(9, 5, 7, 400)));
-        fixture.start(
-            alarmLines(QStringLiteral("2024/06/30"), QStringLiteral("23"), QStringLiteral("59"), QStringLiteral("59")));
+        fixture.start(alarmSettingsLines(QStringLiteral("2024/06/30"), QStringLiteral("23"), QStringLiteral("59"),
+                                         QStringLiteral("59")));
         {
             SettingsDialog dialog(fixture.model, fixture.platform);
             dialog.show();
@@ -406,8 +368,8 @@ private slots:
     void aStandardOkEndsTheCountdownAndKeepsTheHiddenAlarm()
     {
         ModelFixture fixture;
-        fixture.start(
-            alarmLines(QStringLiteral("2024/05/02"), QStringLiteral("10"), QStringLiteral("00"), QStringLiteral("00")));
+        fixture.start(alarmSettingsLines(QStringLiteral("2024/05/02"), QStringLiteral("10"), QStringLiteral("00"),
+                                         QStringLiteral("00")));
         QCOMPARE(fixture.model.alarmState(), AlarmState::CountingDown);
         SettingsDialog dialog(fixture.model, fixture.platform);
         dialog.show();
@@ -432,7 +394,7 @@ private slots:
     void aChosenSoundFileGoesIntoItsOwnRow()
     {
         ModelFixture fixture;
-        fixture.start(typicalLines());
+        fixture.start(typicalSettingsLines());
         SettingsDialog dialog(fixture.model, fixture.platform);
         const Controls c(dialog);
         c.chimeSound->setText(QStringLiteral("/sounds/chime.wav"));
@@ -477,7 +439,7 @@ private slots:
         QFETCH(bool, playable);
         QFETCH(QString, boxText);
         ModelFixture fixture;
-        fixture.start(typicalLines());
+        fixture.start(typicalSettingsLines());
         SettingsDialog dialog(fixture.model, fixture.platform);
         dialog.show();
         const Controls c(dialog);
@@ -508,7 +470,7 @@ private slots:
     void theFontButtonAsksForTheFontDialogAndClosingSavesNothing()
     {
         ModelFixture fixture;
-        fixture.start(typicalLines());
+        fixture.start(typicalSettingsLines());
         const QByteArray fileBefore = fixture.platform.readSettings();
         const Settings before = fixture.model.settings();
         SettingsDialog dialog(fixture.model, fixture.platform);
@@ -531,7 +493,7 @@ private slots:
     void theWindowKeepsItsTexts()
     {
         ModelFixture fixture;
-        fixture.start(typicalLines());
+        fixture.start(typicalSettingsLines());
         SettingsDialog dialog(fixture.model, fixture.platform);
         const Controls c(dialog);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("設定 & アプリ情報"));
@@ -550,7 +512,7 @@ private slots:
     void theWindowShowsEveryTextAsDesigned()
     {
         ModelFixture fixture;
-        fixture.start(typicalLines());
+        fixture.start(typicalSettingsLines());
         SettingsDialog dialog(fixture.model, fixture.platform);
         QCOMPARE(
             unlikeDesign(
@@ -618,8 +580,8 @@ private slots:
         QFETCH(QString, chimeWord);
         QFETCH(bool, ticked);
         ModelFixture fixture;
-        QStringList lines =
-            alarmLines(QStringLiteral("2024/05/02"), QStringLiteral("8"), QStringLiteral("05"), QStringLiteral("07"));
+        QStringList lines = alarmSettingsLines(QStringLiteral("2024/05/02"), QStringLiteral("8"), QStringLiteral("05"),
+                                               QStringLiteral("07"));
         lines[3] = mode;
         lines[11] = QStringLiteral("/sounds/alarm.wav");
         lines[12] = chimeWord;
