@@ -14,6 +14,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSessionManager>
 #include <utility>
 
 namespace tidewisp {
@@ -57,7 +58,7 @@ ClockApplication::ClockApplication(Platform& platform, QObject* parent)
       })
 {
     model_.setPlaceProvider([this] { return clockWindow_ ? clockWindow_->placeTwips() : QPoint(); });
-    connect(&wakeup_, &SecondWakeup::secondBegan, this, [this] { model_.tick(platform_.now()); });
+    connect(&wakeup_, &SecondWakeup::secondBegan, this, &ClockApplication::onSecond);
 }
 
 ClockApplication::~ClockApplication()
@@ -78,11 +79,14 @@ bool ClockApplication::start()
         platform_.endProgram(1);
         return false;
     }
+    // Saves killed half-way left their unfinished copies; none of ours can be saving now that we hold the claim.
+    store_.removeStaleCopies();
     model_.load();
     clockWindow_ = std::make_unique<ClockWindow>(model_, platform_);
     trayIcon_ = std::make_unique<TrayIcon>(platform_.trayIcon(), model_, platform_);
     wireModel();
     wireClockWindow();
+    wireSession();
     started_ = true;
     model_.start();
     clockWindow_->show();
@@ -136,6 +140,32 @@ void ClockApplication::wireClockWindow()
     connect(window, &ClockWindow::calendarToggleRequested, this, [this] { calendarWindow_.toggle(); });
     connect(window, &ClockWindow::trayRequested, this, &ClockApplication::enterTray);
     connect(window, &ClockWindow::quitRequested, this, &ClockApplication::quit);
+}
+
+void ClockApplication::wireSession()
+{
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!application)
+        return;
+#ifndef QT_NO_SESSIONMANAGER
+    // The session manager asks before the session ends; it may end the program without another word.
+    connect(application, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { commitData(); });
+#endif
+    // Whatever else ends the event loop (Qt's own quit on the session's end) still saves.
+    connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+        if (started_ && !ending_)
+            saveQuietly();
+    });
+}
+
+void ClockApplication::onSecond()
+{
+    model_.tick(platform_.now());
+    // The notification area went away (its panel ended or crashed) while the clock was in it: nobody could reach
+    // the clock there, not even a new start. It comes back on screen where it was, and stays there when a
+    // notification area returns; the user chooses again.
+    if (model_.inTray() && !trayIcon_->isAvailable())
+        leaveTray();
 }
 
 void ClockApplication::showAlarm(bool missedWhileAway)
@@ -223,6 +253,40 @@ void ClockApplication::quit()
     model_.save();
     wakeup_.stop();
     platform_.endProgram(0);
+}
+
+void ClockApplication::endOnSignal()
+{
+    if (ending_ || !started_)
+        return;
+    ending_ = true;
+    const bool saved = saveQuietly();
+    wakeup_.stop();
+    platform_.endProgram(saved ? 0 : 1);
+}
+
+void ClockApplication::saveOnLostDisplay()
+{
+    if (ending_ || !started_)
+        return;
+    ending_ = true;
+    wakeup_.stop();
+    saveQuietly(clockWindow_->lastKnownPlaceTwips());
+}
+
+void ClockApplication::commitData()
+{
+    if (started_ && !ending_)
+        saveQuietly();
+}
+
+bool ClockApplication::saveQuietly(std::optional<QPoint> placeTwips)
+{
+    const bool saved = placeTwips ? model_.saveAt(*placeTwips, true) : model_.save(true);
+    if (!saved)
+        platform_.reportError(QStringLiteral("cannot save the settings to ") + store_.path() +
+                              QStringLiteral("; the file there is left as it was"));
+    return saved;
 }
 
 } // namespace tidewisp

@@ -38,6 +38,17 @@ public:
 
     // Saves and ends, once; for the exit question's Yes, a closed clock window and the session's end alike.
     void quit();
+    // The same for a termination signal: nobody may be there to answer a box, so a save that fails is told on the
+    // error output, and the program ends with status 1.
+    void endOnSignal();
+    // The X server has gone and the process is about to end: saves at the last place the window was known to be,
+    // without asking the window system; a failure goes to the error output.
+    void saveOnLostDisplay();
+    // The session manager asks every program to save before the session ends; nothing ends yet.
+    void commitData();
+    // What each new second brings (the per-second wakeup calls it): the model's tick, and a look at whether the
+    // notification area is still there.
+    void onSecond();
 
     ClockModel& model() { return model_; }
     ClockWindow& clockWindow() { return *clockWindow_; }
@@ -53,6 +64,8 @@ private:
     void wireClockWindow();
     void enterTray();
     void leaveTray();
+    void wireSession();
+    bool saveQuietly(std::optional<QPoint> placeTwips = std::nullopt);
     void playSound(const QString& path, SoundRole role);
     void showAlarm(bool missedWhileAway);
     // The free area of the screen that holds the clock window.

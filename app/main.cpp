@@ -1,5 +1,6 @@
 #include "app/autostart.h"
 #include "app/clock_application.h"
+#include "app/termination_signals.h"
 #include "clock/face_fonts.h"
 #include "platform/qt_platform.h"
 #include "platform/x_display.h"
@@ -8,11 +9,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QSocketNotifier>
+#include <QThread>
 
-#include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -20,18 +21,31 @@ constexpr const char* versionText = "Tidewisp 3.12.0004";
 constexpr const char* usageText = "Usage: tidewisp [--version | --help | --autostart on|off]\n"
                                   "A see-through desktop clock with an alarm countdown.\n"
                                   "Settings are kept in position.www beside the program, or in\n"
-                                  "$XDG_CONFIG_HOME/tidewisp/ when that folder cannot be written.\n"
+                                  "$XDG_CONFIG_HOME/tidewisp/ when that folder cannot be written\n"
+                                  "or others may write it.\n"
                                   "  --autostart on|off  start the clock whenever you log in, or stop doing so\n"
                                   "                      (writes or removes an entry in $XDG_CONFIG_HOME/autostart/)\n";
 
-int signalPipe[2] = {-1, -1};
 // Set when the session asks us to end before the clock has finished starting (it may wait at a start-up box).
 bool endRequestedDuringStart = false;
 
-void onTerminationSignal(int)
+// The running clock, for the one moment that comes from outside the event loop: the X server going away.
+tidewisp::ClockApplication* runningClock = nullptr;
+QtMessageHandler qtMessageHandler = nullptr;
+
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    const char byte = 1;
-    [[maybe_unused]] const auto written = write(signalPipe[1], &byte, 1);
+    if (qtMessageHandler)
+        qtMessageHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    // When the X server goes away (how plain xinit and window-manager sessions end), Qt's X11 plugin says so and
+    // ends the process with exit(1) right after: no close, no quit, no event loop. The last moment to save.
+    if (type == QtWarningMsg && runningClock && QThread::currentThread() == qApp->thread() &&
+        message.startsWith(QLatin1String("The X11 connection broke"))) {
+        tidewisp::ClockApplication* clock = std::exchange(runningClock, nullptr);
+        clock->saveOnLostDisplay();
+    }
 }
 
 // Why the clock cannot open its window here, in one line; empty when it can. A topmost, self-placed, colour-keyed
@@ -141,27 +155,21 @@ int main(int argc, char* argv[])
     tidewisp::QtPlatform platform;
     tidewisp::ClockApplication clock(platform);
 
-    // The session ending or a plain kill ends the clock like any other close: settings are saved.
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
-        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&clock] {
+    // The session ending or a plain kill ends the clock like any other close: settings are saved, and a save
+    // that fails is told on stderr, not in a box that would hold up the logout.
+    const int signalSocket = tidewisp::watchTerminationSignals();
+    if (signalSocket >= 0) {
+        auto* notifier = new QSocketNotifier(signalSocket, QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&clock, signalSocket] {
             char byte = 0;
-            [[maybe_unused]] const auto got = read(signalPipe[0], &byte, 1);
+            [[maybe_unused]] const auto got = read(signalSocket, &byte, 1);
             if (clock.isStarted()) {
-                clock.quit();
+                clock.endOnSignal();
                 return;
             }
             endRequestedDuringStart = true;
             QCoreApplication::exit(0);
         });
-        struct sigaction action {
-        };
-        action.sa_handler = onTerminationSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &action, nullptr);
-        sigaction(SIGINT, &action, nullptr);
-        sigaction(SIGHUP, &action, nullptr);
     }
 
     if (!clock.start())
@@ -169,5 +177,10 @@ int main(int argc, char* argv[])
     // Nothing of the user's has changed yet, so there is nothing to save.
     if (endRequestedDuringStart)
         return 0;
-    return app.exec();
+    runningClock = &clock;
+    qtMessageHandler = qInstallMessageHandler(onQtMessage);
+    const int status = app.exec();
+    qInstallMessageHandler(qtMessageHandler);
+    runningClock = nullptr;
+    return status;
 }

@@ -343,8 +343,13 @@ void ClockModel::leaveTray()
 
 bool ClockModel::save(bool quiet)
 {
-    const QPoint place =
-        placeProvider_ ? placeProvider_() : QPoint(settings_.leftTwips.value_or(0), settings_.topTwips.value_or(0));
+    return saveAt(placeProvider_ ? placeProvider_()
+                                 : QPoint(settings_.leftTwips.value_or(0), settings_.topTwips.value_or(0)),
+                  quiet);
+}
+
+bool ClockModel::saveAt(QPoint place, bool quiet)
+{
     const SaveOutcome outcome = store_.save(settings_, place);
     if (outcome.saved) {
         settings_.leftTwips = place.x();

@@ -106,6 +106,8 @@ public:
 
     // Writes the settings file; a failure is reported with a box unless quiet.
     bool save(bool quiet = false);
+    // The same with the window at this place (twips), where the place provider cannot be asked.
+    bool saveAt(QPoint placeTwips, bool quiet);
 
 signals:
     void timeChanged();

@@ -402,6 +402,12 @@ QPoint ClockWindow::placeTwips() const
     return QPoint(where.x() * twipsPerPixel, where.y() * twipsPerPixel);
 }
 
+QPoint ClockWindow::lastKnownPlaceTwips() const
+{
+    const QPoint where = isVisible() ? pos() : placeWhileHidden_;
+    return QPoint(where.x() * twipsPerPixel, where.y() * twipsPerPixel);
+}
+
 void ClockWindow::placeFromSettings()
 {
     const std::optional<int> topTwips = model_.settings().topTwips;

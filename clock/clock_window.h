@@ -32,6 +32,8 @@ public:
 
     // Window position in twips, as the settings file stores it.
     QPoint placeTwips() const;
+    // The same as last known, without asking the window system (which may be gone).
+    QPoint lastKnownPlaceTwips() const;
 
     // The exit question; on Yes, quitRequested.
     void askToQuit();

@@ -98,14 +98,46 @@ QByteArray encodeSettingsFile(const QStringList& lines)
 
 QString decodeSettingsText(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder cp932("CP932");
-    if (cp932.isValid())
-        return cp932.decode(bytes);
-    return QString::fromLatin1(bytes);
+    // Line by line: a file saved here after a Windows one may mix the two, and one damaged byte must not turn every
+    // other line into mojibake that the next save would keep. A line break is the same byte in both encodings, and
+    // neither uses it inside a character, so lines that are not UTF-8 are decoded together with their breaks.
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype notUtf8From = -1;
+    const auto decodeNotUtf8 = [&](qsizetype end) {
+        if (notUtf8From < 0)
+            return;
+        const QByteArrayView run(bytes.constData() + notUtf8From, end - notUtf8From);
+        QStringDecoder cp932("CP932", QStringDecoder::Flag::Stateless);
+        text += cp932.isValid() ? cp932.decode(run) : QString::fromLatin1(run);
+        notUtf8From = -1;
+    };
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes.at(end) != '\r' && bytes.at(end) != '\n')
+            ++end;
+        qsizetype next = end;
+        if (next < bytes.size() && bytes.at(next) == '\r')
+            ++next;
+        if (next < bytes.size() && bytes.at(next) == '\n')
+            ++next;
+        // A byte order mark is no part of the first line; elsewhere it is kept as the character it is.
+        QStringDecoder utf8(QStringDecoder::Utf8,
+                            start == 0 ? QStringDecoder::Flag::Stateless
+                                       : QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        const QString line = utf8.decode(QByteArrayView(bytes.constData() + start, end - start));
+        if (utf8.hasError()) {
+            if (notUtf8From < 0)
+                notUtf8From = start;
+        } else {
+            decodeNotUtf8(start);
+            text += line;
+            text += QLatin1String(bytes.constData() + end, next - end);
+        }
+        start = next;
+    }
+    decodeNotUtf8(bytes.size());
+    return text;
 }
 
 QStringList splitSettingsLines(const QString& text)

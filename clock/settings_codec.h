@@ -25,7 +25,7 @@ QByteArray encodeSettingsFile(const QStringList& lines);
 // Lines 1 and 2: a non-negative number has a blank in the place of the sign; every number ends in a blank.
 QString positionText(double twips);
 
-// UTF-8 when the bytes are valid UTF-8, otherwise code page 932.
+// Line by line: a line that is valid UTF-8 is UTF-8, any other line code page 932. The line breaks are kept.
 QString decodeSettingsText(const QByteArray& bytes);
 QStringList splitSettingsLines(const QString& text);
 

@@ -1,9 +1,9 @@
 #include "desktop/help_launcher.h"
 
 #include "clock/clock_text.h"
+#include "clock/safe_files.h"
 #include "platform/platform.h"
 
-#include <QFile>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -16,9 +16,8 @@ void openHelpDocument(Platform& platform, QWidget& owner)
     const QPointer<QWidget> asking(&owner);
     const QString path = platform.dataFilePath(helpDocumentPath);
     // A viewer handed a missing file shows its own obscure error, or nothing at all; we say it plainly.
-    QFile document(path);
-    if (document.open(QIODevice::ReadOnly)) {
-        document.close();
+    // Only a regular file: opening a named pipe would wait for good, and a viewer shows no folder or device.
+    if (isReadableRegularFile(path)) {
         openOrSay(platform, QUrl::fromLocalFile(path));
     } else {
         platform.messageBox(QStringLiteral("Helpview error (no html)"), programTitle, MessageButtons::Ok);

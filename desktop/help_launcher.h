@@ -12,8 +12,9 @@ class Platform;
 // Where the help document lives, below the program's folder or the installed data folder.
 inline const QString helpDocumentPath = QStringLiteral("twhlp/index.htm");
 
-// Opens the help document in the desktop's HTML viewer. A missing or unreadable document is reported in a
-// box instead, and nothing is handed to the desktop. The asking window closes in either case.
+// Opens the help document in the desktop's HTML viewer. A document that is missing, unreadable or no regular file
+// (a named pipe, a folder, a device) is reported in a box instead, and nothing is handed to the desktop. The asking
+// window closes in either case.
 void openHelpDocument(Platform& platform, QWidget& owner);
 
 // Hands the address to the desktop's default program; when none can be started the user is told so in a box,

@@ -68,6 +68,8 @@ public:
     virtual bool claimSingleInstance() = 0;
     // Ends the program with the given exit status once control returns to the event loop.
     virtual void endProgram(int status) = 0;
+    // A problem told on the program's error output, where no box may wait for an answer: the program is ending.
+    virtual void reportError(const QString& text) = 0;
 
     // Plays a sound file once without waiting. False when it cannot be played (no such file, nothing it can
     // decode, no sound server); the caller decides whether the user hears of it. An alarm plays as an alarm, so that

@@ -1,5 +1,6 @@
 #include "platform/qt_platform.h"
 
+#include "clock/safe_files.h"
 #include "clock/settings_location.h"
 #include "platform/font_chooser.h"
 
@@ -19,12 +20,12 @@
 #include <QTimer>
 
 #include <QWindow>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/close_range.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -56,16 +57,12 @@ QtPlatform::QtPlatform()
     const QString folder = programFolder();
     const ProgramPlace place{
         folder, QFileInfo(folder).canonicalFilePath() == QFileInfo(QStringLiteral(TIDEWISP_BINDIR)).canonicalFilePath(),
-        QFileInfo(folder).isWritable(), QFileInfo::exists(folder + u'/' + settingsFileName)};
+        QFileInfo(folder).isWritable(), QFileInfo::exists(folder + u'/' + settingsFileName), isPrivateFolder(folder)};
     settingsFilePath_ =
         chooseSettingsFilePath(place, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
-QtPlatform::~QtPlatform()
-{
-    if (instanceLockFd_ >= 0)
-        ::close(instanceLockFd_);
-}
+QtPlatform::~QtPlatform() = default;
 
 QDateTime QtPlatform::now() const
 {
@@ -122,44 +119,18 @@ QString QtPlatform::dataFilePath(const QString& relativePath) const
 
 QString QtPlatform::instanceLockPath()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath() + QStringLiteral("/tidewisp-") + QString::number(getuid());
-    QDir().mkpath(folder);
-    return folder + QStringLiteral("/tidewisp.lock");
+    return InstanceLock::path();
 }
 
 bool QtPlatform::claimSingleInstance()
 {
-    if (instanceLockFd_ >= 0)
-        return true;
-    // One flock on a file that is never removed: the kernel drops it with the process however it ends
-    // (kill -9 included), and of two clocks started at the same instant exactly one gets it. Removing a lock
-    // file that looks abandoned would let a newcomer lock a fresh file beside a clock that is still starting.
-    // Close-on-exec, so that a browser the clock starts does not inherit the lock and outlive it.
-    const QByteArray path = QFile::encodeName(instanceLockPath());
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        // Without a place for the lock the guard cannot work; refusing would call a clock running that is not.
-        qWarning("tidewisp: cannot open the instance lock %s: %s", path.constData(), std::strerror(errno));
-        return true;
-    }
-    int locked = 0;
-    do
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0 && errno == EWOULDBLOCK) {
-        ::close(fd);
-        return false;
-    }
-    if (locked != 0)
-        qWarning("tidewisp: cannot lock %s: %s", path.constData(), std::strerror(errno));
-    // The holder's process id, for whoever wonders which clock runs.
-    const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.constData(), static_cast<size_t>(pid.size()), 0) != pid.size())
-        qWarning("tidewisp: cannot write %s", path.constData());
-    instanceLockFd_ = fd;
-    return true;
+    return instanceLock_.claim() != InstanceLock::Claim::HeldByAnother;
+}
+
+void QtPlatform::reportError(const QString& text)
+{
+    std::fprintf(stderr, "tidewisp: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
 }
 
 void QtPlatform::endProgram(int status)
@@ -237,7 +208,32 @@ void QtPlatform::setWakeMoment(const std::optional<QDateTime>& moment)
 
 bool QtPlatform::openUrl(const QUrl& url)
 {
+    // The program that opens the address (a browser, a mail program, the help viewer) must inherit nothing but
+    // the standard streams. Our own descriptors are made close-on-exec; libraries make some of theirs without it
+    // (the sound server's shared memory, a sound file being played).
+    markDescriptorsCloseOnExec();
     return QDesktopServices::openUrl(url);
+}
+
+void QtPlatform::markDescriptorsCloseOnExec()
+{
+    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
+        return;
+    // Kernels before 5.11: one by one.
+    DIR* open = ::opendir("/proc/self/fd");
+    if (!open)
+        return;
+    const int listing = ::dirfd(open);
+    while (const dirent* entry = ::readdir(open)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (*end == '\0' && end != entry->d_name && fd > 2 && fd != listing) {
+            const int flags = ::fcntl(static_cast<int>(fd), F_GETFD);
+            if (flags >= 0 && !(flags & FD_CLOEXEC))
+                ::fcntl(static_cast<int>(fd), F_SETFD, flags | FD_CLOEXEC);
+        }
+    }
+    ::closedir(open);
 }
 
 QString QtPlatform::chooseOpenFile(const QString& title, const QString& filterLabel, const QString& pattern)

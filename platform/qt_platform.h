@@ -2,6 +2,7 @@
 
 #include "platform/canberra_sound.h"
 #include "platform/desktop_notifications.h"
+#include "platform/instance_lock.h"
 #include "platform/platform.h"
 #include "platform/qt_tray_icon.h"
 #include "platform/sleep_guard.h"
@@ -41,12 +42,15 @@ public:
     QRect primaryScreenGeometry() const override;
     TrayIconBackend& trayIcon() override;
 
-    // Where the lock that keeps one clock per user lives.
+    // Where the lock that keeps one clock per user lives; empty when no private folder can be had (see InstanceLock).
     static QString instanceLockPath();
+    void reportError(const QString& text) override;
+    // Every descriptor above the standard streams, close-on-exec: done before a program is started.
+    static void markDescriptorsCloseOnExec();
 
 private:
     QString settingsFilePath_;
-    int instanceLockFd_ = -1; // held open (and locked) for the whole run
+    InstanceLock instanceLock_;
     CanberraSound sound_;
     std::unique_ptr<QtTrayIcon> tray_;
     std::unique_ptr<DesktopNotifications> notifications_;

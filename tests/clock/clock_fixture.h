@@ -35,7 +35,7 @@ public:
     void tickAt(const QDateTime& moment)
     {
         fake.setNow(moment);
-        model().tick(moment);
+        app->onSecond();
     }
     void advance(qint64 seconds) { tickAt(fake.current.addSecs(seconds)); }
 

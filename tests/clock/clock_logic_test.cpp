@@ -124,12 +124,16 @@ private slots:
         const QString portable = QStringLiteral("/opt/clock/position.www");
         const QString perUser = QStringLiteral("/home/u/.config/tidewisp/position.www");
         const QString config = QStringLiteral("/home/u/.config");
-        const auto place = [](bool installed, bool writable, bool holdsFile) {
-            return ProgramPlace{QStringLiteral("/opt/clock"), installed, writable, holdsFile};
+        const auto place = [](bool installed, bool writable, bool holdsFile, bool privateToUser = true) {
+            return ProgramPlace{QStringLiteral("/opt/clock"), installed, writable, holdsFile, privateToUser};
         };
         QCOMPARE(chooseSettingsFilePath(place(false, true, false), config), portable);
         QCOMPARE(chooseSettingsFilePath(place(false, false, true), config), portable);
         QCOMPARE(chooseSettingsFilePath(place(false, false, false), config), perUser);
+        // A folder that others may write (mode 1777, a shared group's) or that is someone else's: they could put a
+        // link where the file goes, or their own settings.
+        QCOMPARE(chooseSettingsFilePath(place(false, true, false, false), config), perUser);
+        QCOMPARE(chooseSettingsFilePath(place(false, true, true, false), config), perUser);
         // Root can write /usr/bin, and a stray file may already lie there: still each user's own folder.
         QCOMPARE(chooseSettingsFilePath(place(true, true, false), config), perUser);
         QCOMPARE(chooseSettingsFilePath(place(true, false, true), config), perUser);

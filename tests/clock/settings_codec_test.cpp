@@ -268,6 +268,49 @@ private slots:
         QCOMPARE(saved.count("ＭＳ Ｐゴシック"), 1);
     }
 
+    // One line with a damaged byte, or one written on a Windows system among lines saved here, leaves every other
+    // line as it was: a line that is valid UTF-8 is UTF-8, any other line code page 932.
+    void eachLineIsDecodedOnItsOwn_data()
+    {
+        QTest::addColumn<QByteArray>("lineBreak");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CR") << QByteArray("\r");
+    }
+    void eachLineIsDecodedOnItsOwn()
+    {
+        QFETCH(QByteArray, lineBreak);
+        QStringEncoder toCp932("CP932");
+        QVERIFY(toCp932.isValid());
+        QStringList lines = exampleLines();
+        lines[10] = QStringLiteral("朝の会議です");
+        QByteArray file;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i == 11)
+                file += "/home/user/\xff\xfe.wav"; // no encoding at all: a damaged line
+            else if (i == 14)
+                file += QByteArray(toCp932.encode(lines.at(i))); // the font name as Windows wrote it
+            else
+                file += lines.at(i).toUtf8();
+            file += lineBreak;
+        }
+        const Settings s = parseSettingsFile(file);
+        QCOMPARE(s.alarmMessage, QStringLiteral("朝の会議です"));
+        QCOMPARE(s.clockFont.family, QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(s.clockFont.style, (BoldItalic{true, false}));
+        QCOMPARE(s.countdownFont.family, QStringLiteral("Arial Black"));
+        QVERIFY(s.alarmSound.startsWith(QStringLiteral("/home/user/")));
+        QVERIFY(s.alarmSound.endsWith(QStringLiteral(".wav")));
+        // The next save keeps every good line as it was, in UTF-8.
+        const QByteArray saved = encodeSettingsFile(settingsFileLines(s, QPoint(9630, 2235)));
+        QCOMPARE(saved.count("朝の会議です"), 1);
+        QCOMPARE(saved.count("ＭＳ Ｐゴシック"), 1);
+        QCOMPARE(saved.count("太字"), 1);
+        QCOMPARE(parseSettingsFile(saved).alarmMessage, s.alarmMessage);
+        // A byte order mark starts the file, not a line.
+        QCOMPARE(parseSettingsFile("\xef\xbb\xbf" + file).topTwips, 2235);
+    }
+
     void shortAndMissingFilesKeepStartingValues()
     {
         const Settings shortFile = parseSettingsLines(exampleLines().mid(0, 4));
@@ -348,6 +391,9 @@ private slots:
                                       all(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)));
         QVERIFY(QFile::setPermissions(path, all(QFileDevice::ReadOwner | QFileDevice::WriteOwner)));
         QVERIFY(QFile::setPermissions(folder, all(QFileDevice::ReadOwner | QFileDevice::ExeOwner)));
+        // The file is the user's own, as settings are: a save never writes over another user's file.
+        if (geteuid() == 0)
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
 
         const int status = asOrdinaryUser([&] {
             if (QFile probe(folder + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly))

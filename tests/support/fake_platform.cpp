@@ -106,6 +106,7 @@ std::optional<FontChoice> FakePlatform::chooseFont(const FontChoice& preset)
 
 QPoint FakePlatform::windowPosition(const QWidget& window) const
 {
+    ++windowPositionQueries;
     return window.pos();
 }
 

@@ -63,6 +63,7 @@ public:
 
     bool otherInstanceRunning = false;
     QList<int> endedWith;
+    QStringList reportedErrors; // what went to the error output
 
     QStringList playedSounds;
     QList<SoundRole> playedRoles; // beside playedSounds, one for each
@@ -89,6 +90,8 @@ public:
     QList<FontChoice> fontChooserPresets;
 
     QRect screen = QRect(0, 0, 1024, 768);
+    // How often the window system was asked where a window is.
+    mutable int windowPositionQueries = 0;
     FakeTrayIcon tray;
 
     QDateTime now() const override { return current; }
@@ -99,6 +102,7 @@ public:
     QString dataFilePath(const QString& relativePath) const override;
     bool claimSingleInstance() override { return !otherInstanceRunning; }
     void endProgram(int status) override { endedWith << status; }
+    void reportError(const QString& text) override { reportedErrors << text; }
     bool playSound(const QString& path, SoundRole role) override;
     void beep() override { ++beeps; }
     void notifyAlarm(const QString& summary, const QString& body) override
