@@ -52,11 +52,11 @@ test: deps-test
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory fuzz-smoke
 
-# A unity build (each target's sources compiled in batches): the sanitized build compiles a quarter faster, and the
-# sanitizers care about what runs, not how the sources were grouped.
+# Not a unity build: batching sources joins the files' private helpers and the tests' moc output into one unit,
+# where names that are fine apart collide.
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug \
-	  -DTIDEWISP_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON
+	  -DTIDEWISP_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS) -- --quiet
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE no-asan
 

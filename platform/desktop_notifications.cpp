@@ -15,7 +15,6 @@ namespace {
 const QString service = QStringLiteral("org.freedesktop.Notifications");
 const QString path = QStringLiteral("/org/freedesktop/Notifications");
 // A notification service that has not answered in this time is taken to be absent.
-constexpr int callTimeoutMs = 5000;
 constexpr uchar criticalUrgency = 2;
 
 } // namespace
@@ -40,7 +39,7 @@ void DesktopNotifications::showCritical(const QString& summary, const QString& b
          << qint32(0);
     withdrawn_ = false;
     ++pending_;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, callTimeoutMs), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, busCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, &DesktopNotifications::onNotifyReply);
 }
 
@@ -66,7 +65,7 @@ void DesktopNotifications::withdraw()
     call << shownId_;
     shownId_ = 0;
     // The answer tells nothing the clock acts on; the time limit only bounds what the bus keeps waiting for us.
-    QDBusConnection::sessionBus().asyncCall(call, callTimeoutMs);
+    QDBusConnection::sessionBus().asyncCall(call, busCallTimeoutMs);
 }
 
 } // namespace tidewisp

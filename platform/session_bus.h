@@ -5,6 +5,9 @@
 
 namespace tidewisp {
 
+// How long a call on the bus may take: a hung peer must never hold an alarm up.
+inline constexpr int busCallTimeoutMs = 5000;
+
 // Whether the session has a bus to talk to. Without an address, libdbus would launch a bus of its own for the
 // display: a clock has no business starting one, and nobody would be listening on it anyway.
 inline bool sessionBusConfigured()

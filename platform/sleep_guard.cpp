@@ -21,7 +21,6 @@ const QString logindManager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString sessionService = QStringLiteral("org.gnome.SessionManager");
 const QString sessionPath = QStringLiteral("/org/gnome/SessionManager");
 constexpr uint sessionIdleFlag = 8;
-constexpr int callTimeoutMs = 5000;
 // Shown by the desktop where it lists what keeps the machine awake.
 const QString reason = QStringLiteral("10分以内にアラームが鳴ります。");
 
@@ -53,7 +52,7 @@ void SleepGuard::takeInhibitors()
             QDBusMessage::createMethodCall(logindService, logindPath, logindManager, QStringLiteral("Inhibit"));
         call << QStringLiteral("idle") << QStringLiteral("Tidewisp") << reason << QStringLiteral("block");
         logindPending_ = true;
-        auto* watcher = new QDBusPendingCallWatcher(system.asyncCall(call, callTimeoutMs), this);
+        auto* watcher = new QDBusPendingCallWatcher(system.asyncCall(call, busCallTimeoutMs), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
             done->deleteLater();
             logindPending_ = false;
@@ -74,7 +73,7 @@ void SleepGuard::takeInhibitors()
             QDBusMessage::createMethodCall(sessionService, sessionPath, sessionService, QStringLiteral("Inhibit"));
         call << QStringLiteral("com.quillora.tidewisp") << uint(0) << reason << sessionIdleFlag;
         sessionPending_ = true;
-        auto* watcher = new QDBusPendingCallWatcher(session.asyncCall(call, callTimeoutMs), this);
+        auto* watcher = new QDBusPendingCallWatcher(session.asyncCall(call, busCallTimeoutMs), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
             done->deleteLater();
             sessionPending_ = false;
@@ -99,7 +98,7 @@ void SleepGuard::releaseInhibitors()
             QDBusMessage::createMethodCall(sessionService, sessionPath, sessionService, QStringLiteral("Uninhibit"));
         call << sessionCookie_;
         sessionCookie_ = 0;
-        QDBusConnection::sessionBus().asyncCall(call, callTimeoutMs);
+        QDBusConnection::sessionBus().asyncCall(call, busCallTimeoutMs);
     }
 }
 
