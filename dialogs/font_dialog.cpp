@@ -21,13 +21,6 @@ QLineEdit* fontBox(QWidget* parent, const QString& name, int left, int top, int 
     return box;
 }
 
-QPushButton* namedButton(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
-                         int height)
-{
-    QPushButton* button = addButton(parent, text, left, top, width, height);
-    button->setObjectName(name);
-    return button;
-}
 } // namespace
 
 FontDialog::FontDialog(ClockModel& model, Platform& platform, QWidget* parent)
@@ -49,7 +42,7 @@ void FontDialog::buildControls()
     addLabel(this, QStringLiteral("標準時計のフォント"), 540, 180, 1470, 180);
     clockFontNameEdit_ = fontBox(this, QStringLiteral("clockFontNameEdit_"), 540, 360, 2355, 270);
     chooseClockFontButton_ =
-        namedButton(this, QStringLiteral("chooseClockFontButton_"), QStringLiteral("..."), 2940, 360, 255, 255);
+        addNamedButton(this, QStringLiteral("chooseClockFontButton_"), QStringLiteral("..."), 2940, 360, 255, 255);
     addLabel(this, QStringLiteral("サイズ"), 540, 720, 510, 180);
     clockFontSizeEdit_ = fontBox(this, QStringLiteral("clockFontSizeEdit_"), 1260, 660, 1635, 270);
     addLabel(this, QStringLiteral("スタイル"), 540, 960, 630, 180);
@@ -58,7 +51,7 @@ void FontDialog::buildControls()
     addLabel(this, QStringLiteral("残り日数のフォント"), 540, 1440, 1425, 180);
     countdownFontNameEdit_ = fontBox(this, QStringLiteral("countdownFontNameEdit_"), 540, 1620, 2355, 270);
     chooseCountdownFontButton_ =
-        namedButton(this, QStringLiteral("chooseCountdownFontButton_"), QStringLiteral("..."), 2940, 1620, 255, 255);
+        addNamedButton(this, QStringLiteral("chooseCountdownFontButton_"), QStringLiteral("..."), 2940, 1620, 255, 255);
     addLabel(this, QStringLiteral("サイズ"), 540, 1980, 510, 180);
     countdownFontSizeEdit_ = fontBox(this, QStringLiteral("countdownFontSizeEdit_"), 1260, 1920, 1635, 270);
     addLabel(this, QStringLiteral("スタイル"), 540, 2220, 630, 180);
@@ -69,10 +62,10 @@ void FontDialog::buildControls()
                            "は、「閉じる」をクリックしてください。"),
             120, 2700, 3555, 615);
 
-    applyButton_ = namedButton(this, QStringLiteral("applyButton_"), QStringLiteral("適用"), 420, 3480, 915, 255);
-    closeButton_ = namedButton(this, QStringLiteral("closeButton_"), QStringLiteral("閉じる"), 1433, 3480, 915, 255);
+    applyButton_ = addNamedButton(this, QStringLiteral("applyButton_"), QStringLiteral("適用"), 420, 3480, 915, 255);
+    closeButton_ = addNamedButton(this, QStringLiteral("closeButton_"), QStringLiteral("閉じる"), 1433, 3480, 915, 255);
     defaultsButton_ =
-        namedButton(this, QStringLiteral("defaultsButton_"), QStringLiteral("初期値"), 2460, 3480, 915, 255);
+        addNamedButton(this, QStringLiteral("defaultsButton_"), QStringLiteral("初期値"), 2460, 3480, 915, 255);
 
     connect(chooseClockFontButton_, &QPushButton::clicked, this, &FontDialog::chooseClockFont);
     connect(chooseCountdownFontButton_, &QPushButton::clicked, this, &FontDialog::chooseCountdownFont);

@@ -58,14 +58,6 @@ QLineEdit* textEdit(QWidget* parent, const QString& name, int left, int top, int
     return edit;
 }
 
-QPushButton* namedButton(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
-                         int height)
-{
-    QPushButton* button = addButton(parent, text, left, top, width, height);
-    button->setObjectName(name);
-    return button;
-}
-
 QRadioButton* modeOption(QWidget* parent, const QString& name, const QString& text, int top)
 {
     auto* option = new QRadioButton(text, parent);
@@ -137,13 +129,13 @@ void SettingsDialog::buildControls()
     addLabel(this, QStringLiteral("時報音"), 120, 2640, 540, 180);
     chimeSoundEdit_ = textEdit(this, QStringLiteral("chimeSoundEdit_"), 960, 2640, 1935, 270);
     chooseChimeSoundButton_ =
-        namedButton(this, QStringLiteral("chooseChimeSoundButton_"), QStringLiteral("..."), 2940, 2640, 315, 255);
+        addNamedButton(this, QStringLiteral("chooseChimeSoundButton_"), QStringLiteral("..."), 2940, 2640, 315, 255);
     playChimeSoundButton_ =
-        namedButton(this, QStringLiteral("playChimeSoundButton_"), QStringLiteral("再生"), 3300, 2640, 615, 255);
+        addNamedButton(this, QStringLiteral("playChimeSoundButton_"), QStringLiteral("再生"), 3300, 2640, 615, 255);
 
     fontsButton_ =
-        namedButton(this, QStringLiteral("fontsButton_"), QStringLiteral("フォント設定"), 600, 3180, 1275, 315);
-    okButton_ = namedButton(this, QStringLiteral("okButton_"), QStringLiteral("O K"), 2160, 3180, 1275, 315);
+        addNamedButton(this, QStringLiteral("fontsButton_"), QStringLiteral("フォント設定"), 600, 3180, 1275, 315);
+    okButton_ = addNamedButton(this, QStringLiteral("okButton_"), QStringLiteral("O K"), 2160, 3180, 1275, 315);
 
     addLabel(this, QStringLiteral("アラーム設定"), 4140, 420, 3675, 270);
     addLabel(this, makerName, 5220, 0, 2520, 270);
@@ -151,9 +143,9 @@ void SettingsDialog::buildControls()
     addLabel(this, QStringLiteral("Waveファイル選択"), 4620, 1080, 1380, 180);
     alarmSoundEdit_ = textEdit(this, QStringLiteral("alarmSoundEdit_"), 4620, 1260, 1935, 270);
     chooseAlarmSoundButton_ =
-        namedButton(this, QStringLiteral("chooseAlarmSoundButton_"), QStringLiteral("..."), 6600, 1260, 315, 255);
+        addNamedButton(this, QStringLiteral("chooseAlarmSoundButton_"), QStringLiteral("..."), 6600, 1260, 315, 255);
     playAlarmSoundButton_ =
-        namedButton(this, QStringLiteral("playAlarmSoundButton_"), QStringLiteral("再生"), 6960, 1260, 615, 255);
+        addNamedButton(this, QStringLiteral("playAlarmSoundButton_"), QStringLiteral("再生"), 6960, 1260, 615, 255);
     addLabel(this, QStringLiteral("設定日時になった時に表示するメッセージ"), 4200, 1740, 3180, 180);
     messageEdit_ = textEdit(this, QStringLiteral("messageEdit_"), 4620, 1980, 2955, 315);
 
@@ -162,8 +154,8 @@ void SettingsDialog::buildControls()
                            "時点から指定した日時まであとどのくらいの時間があるかを表示します。"),
             4320, 2400, 3375, 795);
 
-    useCurrentTimeButton_ = namedButton(this, QStringLiteral("useCurrentTimeButton_"),
-                                        QStringLiteral("現在日時をアラーム設定する"), 4440, 3300, 3195, 255);
+    useCurrentTimeButton_ = addNamedButton(this, QStringLiteral("useCurrentTimeButton_"),
+                                           QStringLiteral("現在日時をアラーム設定する"), 4440, 3300, 3195, 255);
     useCurrentTimeButton_->setToolTip(QStringLiteral(
         "数分・数時間後のアラーム設定の場合は、このボタンで現在の日時を取得すると容易に日時変更が可能です。"));
 

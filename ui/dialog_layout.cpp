@@ -60,4 +60,12 @@ QPushButton* addButton(QWidget* parent, const QString& text, int left, int top, 
     return button;
 }
 
+QPushButton* addNamedButton(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
+                            int height)
+{
+    QPushButton* button = addButton(parent, text, left, top, width, height);
+    button->setObjectName(name);
+    return button;
+}
+
 } // namespace tidewisp

@@ -19,5 +19,8 @@ QLabel* addLabel(QWidget* parent, const QString& text, int left, int top, int wi
 QLabel* addNote(QWidget* parent, const QString& text, int left, int top, int width, int height);
 // A push button that Enter in a text box does not press.
 QPushButton* addButton(QWidget* parent, const QString& text, int left, int top, int width, int height);
+// The same, named for the tests that find it.
+QPushButton* addNamedButton(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
+                            int height);
 
 } // namespace tidewisp

@@ -1,5 +1,6 @@
 #include "clock/model_fixture.h"
 #include "dialogs/font_dialog.h"
+#include "support/settings_lines.h"
 #include "support/visible_texts.h"
 
 #include <QLineEdit>
@@ -16,26 +17,16 @@ const QString gothic = QStringLiteral("ＭＳ Ｐゴシック");
 // A settings file whose fonts are not the defaults, so that the defaults show.
 QStringList ownFontLines()
 {
-    return {QStringLiteral(" 1530 "),
-            QStringLiteral(" 3000 "),
-            QStringLiteral("2"),
-            QStringLiteral("normal"),
-            QStringLiteral("2024"),
-            QStringLiteral("05"),
-            QStringLiteral("01"),
-            QStringLiteral("10"),
-            QStringLiteral("00"),
-            QStringLiteral("00"),
-            QStringLiteral("wake up"),
-            QString(),
-            QStringLiteral("no"),
-            QString(),
-            QStringLiteral("Liberation Serif"),
-            QStringLiteral("DejaVu Sans Mono"),
-            QStringLiteral("20"),
-            QStringLiteral("10"),
-            QStringLiteral("斜体"),
-            QStringLiteral("太字・斜体")};
+    QStringList lines = typicalSettingsLines();
+    const QStringList fonts{QStringLiteral("Liberation Serif"),
+                            QStringLiteral("DejaVu Sans Mono"),
+                            QStringLiteral("20"),
+                            QStringLiteral("10"),
+                            QStringLiteral("斜体"),
+                            QStringLiteral("太字・斜体")};
+    for (qsizetype i = 0; i < fonts.size(); ++i)
+        lines[14 + i] = fonts[i];
+    return lines;
 }
 
 template <class T> T* control(const QWidget& dialog, const char* name)
