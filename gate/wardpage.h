@@ -17,12 +17,12 @@ struct ClassId {
     friend constexpr bool operator==(const ClassId&, const ClassId&) = default;
 };
 
-// The gate page's class id and registered name, {3e98bc61-4811-46b7-bc46-ac6efaccafc9}. Both are the page's
-// public identity: hosts and the registration files already written look the page up by them, so they keep the
-// values the first release registered.
+// The gate page's class id, {3e98bc61-4811-46b7-bc46-ac6efaccafc9}, and its registered name. Hosts and the
+// registration files already written find the page by the class id, which keeps the value the first release
+// registered; the name is only written beside it for people who read the file.
 inline constexpr ClassId GatePageClassId{
     {0x3e, 0x98, 0xbc, 0x61, 0x48, 0x11, 0x46, 0xb7, 0xbc, 0x46, 0xac, 0x6e, 0xfa, 0xcc, 0xaf, 0xc9}};
-inline constexpr char GatePageRegisteredName[] = "Wardpage.UserDocument1";
+inline constexpr char GatePageRegisteredName[] = "Wardpage.GatePage";
 
 inline std::string classIdText(const ClassId& id)
 {

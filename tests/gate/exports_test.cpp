@@ -125,7 +125,7 @@ private slots:
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         file.close();
         QCOMPARE(lines, QStringList({QStringLiteral("ClassId={3e98bc61-4811-46b7-bc46-ac6efaccafc9}"),
-                                     QStringLiteral("Name=Wardpage.UserDocument1"),
+                                     QStringLiteral("Name=Wardpage.GatePage"),
                                      QStringLiteral("Library=") + libraryPath}));
         QCOMPARE(registerServer_(), Result::Ok); // again: replaced, not duplicated
 
