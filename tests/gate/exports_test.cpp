@@ -124,9 +124,9 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         file.close();
-        QCOMPARE(lines, QStringList({QStringLiteral("ClassId={3e98bc61-4811-46b7-bc46-ac6efaccafc9}"),
-                                     QStringLiteral("Name=Wardpage.GatePage"),
-                                     QStringLiteral("Library=") + libraryPath}));
+        QCOMPARE(lines,
+                 QStringList({QStringLiteral("ClassId={3e98bc61-4811-46b7-bc46-ac6efaccafc9}"),
+                              QStringLiteral("Name=Wardpage.GatePage"), QStringLiteral("Library=") + libraryPath}));
         QCOMPARE(registerServer_(), Result::Ok); // again: replaced, not duplicated
 
         QCOMPARE(unregisterServer_(), Result::Ok);
