@@ -25,7 +25,13 @@ inline Settings saveAndLoad(const Settings& loaded)
 // as it was.
 inline bool dateSurvivesCutting(const QString& date)
 {
-    return date.size() == 10 && date.at(4) == u'/' && date.at(7) == u'/';
+    // Cut as a save cuts it and read back as a load reads it: a part that begins with a blank, or a date whose
+    // parts hold a slash of their own, comes back otherwise.
+    QStringList lines(7);
+    lines[4] = date.left(4);
+    lines[5] = date.mid(5, 2);
+    lines[6] = date.right(2);
+    return parseSettingsLines(lines).alarmDate == date;
 }
 
 inline QString describe(const FaceFont& font)
