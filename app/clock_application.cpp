@@ -6,6 +6,7 @@
 #include "clock/clock_window.h"
 #include "clock/startup_window.h"
 #include "desktop/about_window.h"
+#include "desktop/help_launcher.h"
 #include "desktop/panel_menu.h"
 #include "desktop/tray_icon.h"
 #include "dialogs/font_dialog.h"
@@ -50,10 +51,7 @@ ClockApplication::ClockApplication(Platform& platform, QObject* parent)
       }),
       panelMenu_([this] {
           auto* menu = new PanelMenu(platform_);
-          connect(menu, &PanelMenu::showClockChosen, this, &ClockApplication::leaveTray);
-          connect(menu, &PanelMenu::settingsChosen, this, [this] { settingsDialog_.show(); });
-          connect(menu, &PanelMenu::aboutChosen, this, [this] { aboutWindow_.show(); });
-          connect(menu, &PanelMenu::quitChosen, this, [this] { clockWindow_->askToQuit(); });
+          connect(menu, &PanelMenu::chosen, this, &ClockApplication::followPanelChoice);
           return menu;
       })
 {
@@ -130,6 +128,7 @@ void ClockApplication::wireModel()
             clockWindow_->showFromTray();
     });
     connect(trayIcon_.get(), &TrayIcon::rightClicked, this, [this] { panelMenu_.show(); });
+    connect(trayIcon_.get(), &TrayIcon::menuChosen, this, &ClockApplication::followPanelChoice);
 }
 
 void ClockApplication::wireClockWindow()
@@ -241,6 +240,28 @@ void ClockApplication::leaveTray()
         return;
     clockWindow_->showFromTray();
     model_.leaveTray();
+}
+
+void ClockApplication::followPanelChoice(PanelChoice choice)
+{
+    switch (choice) {
+    case PanelChoice::ShowClock:
+        leaveTray();
+        return;
+    case PanelChoice::Settings:
+        settingsDialog_.show();
+        return;
+    case PanelChoice::About:
+        aboutWindow_.show();
+        return;
+    case PanelChoice::Help:
+        // Our own panel menu opens the help itself; this is the desktop's menu, where no window of ours asked.
+        openHelpDocument(platform_);
+        return;
+    case PanelChoice::Quit:
+        clockWindow_->askToQuit();
+        return;
+    }
 }
 
 void ClockApplication::quit()

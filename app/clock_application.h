@@ -3,6 +3,7 @@
 #include "clock/clock_model.h"
 #include "clock/second_wakeup.h"
 #include "clock/settings_store.h"
+#include "desktop/panel_menu_entries.h"
 #include "ui/single_window.h"
 
 #include <QObject>
@@ -64,6 +65,8 @@ private:
     void wireClockWindow();
     void enterTray();
     void leaveTray();
+    // An entry of the panel menu chosen, in our own window or in the menu the desktop draws for the icon.
+    void followPanelChoice(PanelChoice choice);
     void wireSession();
     bool saveQuietly(std::optional<QPoint> placeTwips = std::nullopt);
     void playSound(const QString& path, SoundRole role);

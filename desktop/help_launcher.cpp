@@ -10,10 +10,8 @@
 
 namespace tidewisp {
 
-void openHelpDocument(Platform& platform, QWidget& owner)
+void openHelpDocument(Platform& platform)
 {
-    // The box below runs the event loop; the asking window may be gone by the time it is answered.
-    const QPointer<QWidget> asking(&owner);
     const QString path = platform.dataFilePath(helpDocumentPath);
     // A viewer handed a missing file shows its own obscure error, or nothing at all; we say it plainly.
     // Only a regular file: opening a named pipe would wait for good, and a viewer shows no folder or device.
@@ -22,6 +20,13 @@ void openHelpDocument(Platform& platform, QWidget& owner)
     } else {
         platform.messageBox(QStringLiteral("Helpview error (no html)"), programTitle, MessageButtons::Ok);
     }
+}
+
+void openHelpDocument(Platform& platform, QWidget& owner)
+{
+    // The box runs the event loop; the asking window may be gone by the time it is answered.
+    const QPointer<QWidget> asking(&owner);
+    openHelpDocument(platform);
     if (asking)
         asking->close();
 }

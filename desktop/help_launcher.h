@@ -13,8 +13,9 @@ class Platform;
 inline const QString helpDocumentPath = QStringLiteral("twhlp/index.htm");
 
 // Opens the help document in the desktop's HTML viewer. A document that is missing, unreadable or no regular file
-// (a named pipe, a folder, a device) is reported in a box instead, and nothing is handed to the desktop. The asking
-// window closes in either case.
+// (a named pipe, a folder, a device) is reported in a box instead, and nothing is handed to the desktop.
+void openHelpDocument(Platform& platform);
+// The same for a window of ours that asked: it closes in either case, once the box, if any, is answered.
 void openHelpDocument(Platform& platform, QWidget& owner);
 
 // Hands the address to the desktop's default program; when none can be started the user is told so in a box,

@@ -24,6 +24,23 @@ QColor normalBack()
 {
     return QApplication::palette().color(QPalette::Button);
 }
+
+QString entryObjectName(PanelChoice choice)
+{
+    switch (choice) {
+    case PanelChoice::ShowClock:
+        return QStringLiteral("showClockEntry_");
+    case PanelChoice::Settings:
+        return QStringLiteral("settingsEntry_");
+    case PanelChoice::About:
+        return QStringLiteral("aboutEntry_");
+    case PanelChoice::Help:
+        return QStringLiteral("helpEntry_");
+    case PanelChoice::Quit:
+        return QStringLiteral("quitEntry_");
+    }
+    return {};
+}
 } // namespace
 
 PanelMenu::PanelMenu(Platform& platform, QWidget* parent) : QWidget(parent), platform_(platform)
@@ -51,21 +68,17 @@ PanelMenu::PanelMenu(Platform& platform, QWidget* parent) : QWidget(parent), pla
     titlePalette.setColor(QPalette::WindowText, highlightFore);
     titleStrip_->setPalette(titlePalette);
 
-    showClockEntry_ = addEntry(QStringLiteral("showClockEntry_"), QStringLiteral("パネル表示"), 240);
-    settingsEntry_ = addEntry(QStringLiteral("settingsEntry_"), QStringLiteral("詳細設定"), 600);
-    aboutEntry_ = addEntry(QStringLiteral("aboutEntry_"), QStringLiteral("アプリ情報"), 960);
-    helpEntry_ = addEntry(QStringLiteral("helpEntry_"), QStringLiteral("ヘルプドキュメント"), 1320);
-    quitEntry_ = addEntry(QStringLiteral("quitEntry_"), QStringLiteral("閉じる"), 1680);
+    // Entries follow one another every 360 twips below the title.
+    constexpr int firstEntryTopTwips = 240;
+    constexpr int entryStepTwips = 360;
+    int topTwips = firstEntryTopTwips;
+    for (const PanelMenuEntry& entry : panelMenuEntries()) {
+        entries_ << addEntry(entry, topTwips);
+        topTwips += entryStepTwips;
+    }
 
     connect(titleStrip_, &MenuTitle::mouseMoved, this, [this] { highlight(nullptr); });
     connect(titleStrip_, &MenuTitle::clicked, this, &PanelMenu::closeFromTitle);
-    connect(showClockEntry_, &MenuEntry::clicked, this, &PanelMenu::showClock);
-    connect(settingsEntry_, &MenuEntry::clicked, this, &PanelMenu::openSettings);
-    connect(aboutEntry_, &MenuEntry::clicked, this, &PanelMenu::openAbout);
-    connect(helpEntry_, &MenuEntry::clicked, this, &PanelMenu::openHelp);
-    // 閉じる asks on the press, before a click can form; a click reaches it only from the keyboard.
-    connect(quitEntry_, &MenuEntry::mouseDown, this, &PanelMenu::askToQuit);
-    connect(quitEntry_, &MenuEntry::clicked, this, &PanelMenu::closeWithoutAsking);
 
     const QRect screen = platform_.primaryScreenGeometry();
     const QPoint twips = panelMenuTopLeftTwips(screen.width() * twipsPerPixel, screen.height() * twipsPerPixel);
@@ -78,26 +91,30 @@ PanelMenu::PanelMenu(Platform& platform, QWidget* parent) : QWidget(parent), pla
     autoCloseTimer_->start(autoCloseMs);
 }
 
-MenuEntry* PanelMenu::addEntry(const QString& objectName, const QString& caption, int topTwips)
+MenuEntry* PanelMenu::addEntry(const PanelMenuEntry& entry, int topTwips)
 {
     // Entries start left of the window and run past its right edge, so each fills the whole width; neighbours
     // overlap by one pixel.
-    auto* entry = new MenuEntry(caption, this);
-    entry->setObjectName(objectName);
-    entry->setGeometry(twipsRect(-120, topTwips, 2235, 375));
-    entry->setLook(normalBack(), normalFore);
-    connect(entry, &MenuEntry::mouseMoved, this, [this, entry] { highlight(entry); });
-    return entry;
-}
-
-QList<MenuEntry*> PanelMenu::entries() const
-{
-    return {showClockEntry_, settingsEntry_, aboutEntry_, helpEntry_, quitEntry_};
+    auto* widget = new MenuEntry(entry.caption, this);
+    widget->setObjectName(entryObjectName(entry.choice));
+    widget->setGeometry(twipsRect(-120, topTwips, 2235, 375));
+    widget->setLook(normalBack(), normalFore);
+    connect(widget, &MenuEntry::mouseMoved, this, [this, widget] { highlight(widget); });
+    const PanelChoice choice = entry.choice;
+    if (choice == PanelChoice::Quit) {
+        // 閉じる asks on the press, before a click can form; a click reaches it only from the keyboard.
+        quitEntry_ = widget;
+        connect(widget, &MenuEntry::mouseDown, this, &PanelMenu::askToQuit);
+        connect(widget, &MenuEntry::clicked, this, &PanelMenu::closeWithoutAsking);
+    } else {
+        connect(widget, &MenuEntry::clicked, this, [this, choice] { choose(choice); });
+    }
+    return widget;
 }
 
 void PanelMenu::highlight(const MenuEntry* entry)
 {
-    for (MenuEntry* other : entries()) {
+    for (MenuEntry* other : std::as_const(entries_)) {
         if (other == entry)
             other->setLook(highlightBack, highlightFore);
         else
@@ -105,21 +122,13 @@ void PanelMenu::highlight(const MenuEntry* entry)
     }
 }
 
-void PanelMenu::showClock()
+void PanelMenu::choose(PanelChoice choice)
 {
-    emit showClockChosen();
-    close();
-}
-
-void PanelMenu::openSettings()
-{
-    emit settingsChosen();
-    close();
-}
-
-void PanelMenu::openAbout()
-{
-    emit aboutChosen();
+    if (choice == PanelChoice::Help) {
+        openHelp();
+        return;
+    }
+    emit chosen(choice);
     close();
 }
 
@@ -134,7 +143,7 @@ void PanelMenu::askToQuit()
 {
     {
         const QScopedValueRollback<bool> asking(askingUser_, true);
-        emit quitChosen();
+        emit chosen(PanelChoice::Quit);
     }
     // Answered No: only the menu goes. Answered Yes: the program ends once control is back in the event loop.
     close();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/panel_menu_entries.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -23,24 +25,19 @@ public:
     static constexpr int autoCloseMs = 9000;
 
 signals:
-    void showClockChosen();
-    void settingsChosen();
-    void aboutChosen();
-    // Asked on the press itself; the quit question may be answered inside this emission, and the menu outlives it.
-    void quitChosen();
+    // Every choice but help, which the menu opens itself. Quit is asked on the press itself; the quit question may be
+    // answered inside this emission, and the menu outlives it.
+    void chosen(PanelChoice choice);
 
 protected:
     void changeEvent(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    MenuEntry* addEntry(const QString& objectName, const QString& caption, int topTwips);
-    QList<MenuEntry*> entries() const;
+    MenuEntry* addEntry(const PanelMenuEntry& entry, int topTwips);
     void highlight(const MenuEntry* entry);
 
-    void showClock();
-    void openSettings();
-    void openAbout();
+    void choose(PanelChoice choice);
     void openHelp();
     void askToQuit();
     void closeWithoutAsking();
@@ -49,10 +46,7 @@ private:
 
     Platform& platform_;
     MenuTitle* titleStrip_ = nullptr;
-    MenuEntry* showClockEntry_ = nullptr;
-    MenuEntry* settingsEntry_ = nullptr;
-    MenuEntry* aboutEntry_ = nullptr;
-    MenuEntry* helpEntry_ = nullptr;
+    QList<MenuEntry*> entries_; // top to bottom
     MenuEntry* quitEntry_ = nullptr;
     QTimer* autoCloseTimer_ = nullptr;
     // While a box of ours waits for an answer, the menu must outlive it: closing waits for the handler's end.

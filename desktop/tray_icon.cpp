@@ -20,6 +20,12 @@ TrayIcon::TrayIcon(TrayIconBackend& backend, const ClockModel& model, const Plat
         else if (button == ButtonRight)
             emit rightClicked();
     };
+    backend_.setMenuEntries(panelMenuCaptions());
+    backend_.onMenuChoice = [this](int index) {
+        const QList<PanelMenuEntry>& entries = panelMenuEntries();
+        if (index >= 0 && index < entries.size())
+            emit menuChosen(entries.at(index).choice);
+    };
     connect(&model_, &ClockModel::trayChanged, this, &TrayIcon::followTray);
     connect(&model_, &ClockModel::trayTipChanged, this, &TrayIcon::followTip);
     // An icon made while the clock is already in the tray must not wait for the next change to appear.
@@ -29,8 +35,9 @@ TrayIcon::TrayIcon(TrayIconBackend& backend, const ClockModel& model, const Plat
 
 TrayIcon::~TrayIcon()
 {
-    // The backend outlives us; a press after this must not reach a deleted object.
+    // The backend outlives us; a press or a choice after this must not reach a deleted object.
     backend_.onMouse = nullptr;
+    backend_.onMenuChoice = nullptr;
 }
 
 bool TrayIcon::isAvailable() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/panel_menu_entries.h"
+
 #include <QObject>
 #include <QString>
 
@@ -10,7 +12,8 @@ class Platform;
 class TrayIconBackend;
 
 // The clock's one icon in the notification area, shown while the model says the clock is in the tray, with the tip
-// the model gives. Presses on it are reported by button; what they do is the app's to decide.
+// the model gives. Presses on it are reported by button, and so are the panel menu's entries chosen in the menu that
+// a StatusNotifier desktop draws for it; what they do is the app's to decide.
 class TrayIcon : public QObject
 {
     Q_OBJECT
@@ -24,6 +27,7 @@ public:
 signals:
     void leftClicked();
     void rightClicked();
+    void menuChosen(PanelChoice choice);
 
 private:
     void followTray();

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -40,7 +41,13 @@ public:
     virtual void show(const QString& iconPath, const QString& text) = 0;
     virtual void setToolTip(const QString& text) = 0;
     virtual void hide() = 0;
+    // The menu of the icon, top to bottom, for a desktop that draws the icon's menu itself and tells the program
+    // nothing of a right click (a StatusNotifier host); the index of the entry chosen there comes back through
+    // onMenuChoice, later, from the event loop. Where the desktop reports presses instead, nothing changes:
+    // they keep coming through onMouse.
+    virtual void setMenuEntries(const QStringList& captions) = 0;
     std::function<void(int button)> onMouse;
+    std::function<void(int index)> onMenuChoice;
 };
 
 // now() is the current local date and time; nothing else in the program reads the system clock.

@@ -2,6 +2,7 @@
 
 #include "clock/safe_files.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -66,6 +67,35 @@ void QtTrayIcon::setToolTip(const QString& text)
 void QtTrayIcon::hide()
 {
     icon_.hide();
+}
+
+void QtTrayIcon::setMenuEntries(const QStringList& captions)
+{
+    // Qt chose how to show the icon when it made it, once: as a StatusNotifierItem on D-Bus when a watcher with a
+    // registered host was on the session bus, or else as a window embedded in an X11 notification area. Only the
+    // D-Bus icon gives a context menu a platform menu, which it exports through com.canonical.dbusmenu as the item's
+    // Menu; that is how we tell. The embedded icon would pop our menu up on a right click itself, over the panel menu
+    // window the same click opens, so there the menu is taken back before anything can show it.
+    auto menu = std::make_unique<QMenu>();
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        QAction* action = menu->addAction(captions.at(i));
+        // Queued: a choice may wait for the user in a box, and the desktop's call that carried it must be answered
+        // first.
+        QObject::connect(
+            action, &QAction::triggered, menu.get(),
+            [this, index = int(i)] {
+                if (onMenuChoice)
+                    onMenuChoice(index);
+            },
+            Qt::QueuedConnection);
+    }
+    icon_.setContextMenu(menu.get());
+    if (menu->platformMenu()) {
+        menu_ = std::move(menu);
+        return;
+    }
+    icon_.setContextMenu(nullptr);
+    menu_.reset();
 }
 
 } // namespace tidewisp

@@ -44,19 +44,34 @@ struct MenuFixture {
     QStringList choices;
     void recordChoices()
     {
-        PanelMenu* m = menu();
-        QObject::connect(m, &PanelMenu::showClockChosen, m, [this] { choices << QStringLiteral("show clock"); });
-        QObject::connect(m, &PanelMenu::settingsChosen, m, [this] { choices << QStringLiteral("settings"); });
-        QObject::connect(m, &PanelMenu::aboutChosen, m, [this] { choices << QStringLiteral("about"); });
-        QObject::connect(m, &PanelMenu::quitChosen, m, [this] { choices << QStringLiteral("quit"); });
+        QObject::connect(menu(), &PanelMenu::chosen, menu(), [this](PanelChoice choice) {
+            switch (choice) {
+            case PanelChoice::ShowClock:
+                choices << QStringLiteral("show clock");
+                break;
+            case PanelChoice::Settings:
+                choices << QStringLiteral("settings");
+                break;
+            case PanelChoice::About:
+                choices << QStringLiteral("about");
+                break;
+            case PanelChoice::Help:
+                choices << QStringLiteral("help");
+                break;
+            case PanelChoice::Quit:
+                choices << QStringLiteral("quit");
+                break;
+            }
+        });
     }
 
     // What the app does on 閉じる: asks, inside the emission.
     void askOnQuit()
     {
-        QObject::connect(menu(), &PanelMenu::quitChosen, menu(), [this] {
-            fake.messageBox(QStringLiteral("終了してもよろしいですか？"), QStringLiteral("Tidewisp"),
-                            MessageButtons::YesNo, MessageIcon::None);
+        QObject::connect(menu(), &PanelMenu::chosen, menu(), [this](PanelChoice choice) {
+            if (choice == PanelChoice::Quit)
+                fake.messageBox(QStringLiteral("終了してもよろしいですか？"), QStringLiteral("Tidewisp"),
+                                MessageButtons::YesNo, MessageIcon::None);
         });
     }
 
@@ -183,14 +198,15 @@ private slots:
         f.writeHelpDocument();
         f.recordChoices();
         bool openWhenChosen = false;
-        connect(f.menu(), &PanelMenu::showClockChosen, this, [&] { openWhenChosen = f.menu()->isVisible(); });
+        connect(f.menu(), &PanelMenu::chosen, this, [&] { openWhenChosen = f.menu()->isVisible(); });
         QTest::mouseClick(f.entry(entry), Qt::LeftButton);
 
         QCOMPARE(f.choices, choices);
         QCOMPARE(f.fake.openedUrls.size(), urlsOpened);
         QVERIFY(f.fake.boxes.isEmpty());
         QVERIFY(f.closed());
-        if (entry == QStringLiteral("showClockEntry_"))
+        // Reported while the menu is still up, so that whoever hears of it can still look at it.
+        if (!choices.isEmpty())
             QVERIFY(openWhenChosen);
     }
 

@@ -173,6 +173,26 @@ private slots:
         t.icon.reset();
         QVERIFY(!t.backend.onMouse);
         t.backend.press(1);
+        QVERIFY(!t.backend.onMenuChoice);
+        t.backend.choose(0);
+    }
+
+    // The desktop's menu for the icon holds the panel menu's entries, and gives back the index of the one chosen.
+    void theDesktopsMenuHasThePanelMenusEntries()
+    {
+        TrayFixture t;
+        QCOMPARE(t.backend.menuEntries,
+                 (QStringList{QStringLiteral("パネル表示"), QStringLiteral("詳細設定"), QStringLiteral("アプリ情報"),
+                              QStringLiteral("ヘルプドキュメント"), QStringLiteral("閉じる")}));
+        QList<PanelChoice> chosen;
+        connect(t.icon.get(), &TrayIcon::menuChosen, this, [&](PanelChoice choice) { chosen << choice; });
+        // Indexes the desktop should never send are dropped: there is no entry for them.
+        for (int index : {4, 0, 3, 1, 2, -1, 5})
+            t.backend.choose(index);
+        QCOMPARE(chosen, (QList<PanelChoice>{PanelChoice::Quit, PanelChoice::ShowClock, PanelChoice::Help,
+                                             PanelChoice::Settings, PanelChoice::About}));
+        // Choosing changes nothing by itself: the app decides what it means.
+        QVERIFY(t.backend.log.isEmpty());
     }
 
     void availabilityIsTheDesktops()

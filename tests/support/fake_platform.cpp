@@ -32,6 +32,12 @@ void FakeTrayIcon::press(int button)
         onMouse(button);
 }
 
+void FakeTrayIcon::choose(int index)
+{
+    if (onMenuChoice)
+        onMenuChoice(index);
+}
+
 FakePlatform::FakePlatform()
 {
     if (!folder.isValid())

@@ -27,13 +27,17 @@ public:
     QString iconPath;
     QString toolTip;
     QStringList calls; // "show", "tip", "hide" in the order made
+    QStringList menuEntries;
 
     bool isAvailable() const override { return available; }
     void show(const QString& path, const QString& text) override;
     void setToolTip(const QString& text) override;
     void hide() override;
+    void setMenuEntries(const QStringList& captions) override { menuEntries = captions; }
     // As if the user pressed a mouse button on the icon.
     void press(int button);
+    // As if the user chose the entry at this index in the menu a StatusNotifier desktop draws for the icon.
+    void choose(int index);
 };
 
 // The platform layer for tests: the clock reads a time the test sets, message boxes take scripted answers,
