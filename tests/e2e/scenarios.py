@@ -928,15 +928,22 @@ def menu_entry_point(caption):
     return round((-120 + 2235 / 2) / 15), round((MENU_ENTRY_TOPS[caption] + 375 / 2) / 15)
 
 
+def panel_menu_windows(desk, clock):
+    size = tuple(round(t / 15) for t in MENU_SIZE_TWIPS)
+    return [m for m in desk.search(name=tw.PROGRAM_TITLE, pid=clock.proc.pid)
+            if m.info() and (m.info()["width"], m.info()["height"]) == size]
+
+
 def open_panel_menu(desk, clock, icon):
     x, y, w, h = icon.geometry()
     desk.click(x + w // 2, y + h // 2, 3)
-    size = tuple(round(t / 15) for t in MENU_SIZE_TWIPS)
-
-    def menu():
-        return [m for m in desk.search(name=tw.PROGRAM_TITLE, pid=clock.proc.pid)
-                if m.info() and (m.info()["width"], m.info()["height"]) == size]
-    return wait_until(menu, 5, "the panel menu")[0]
+    menu = wait_until(lambda: panel_menu_windows(desk, clock), 5, "the panel menu")[0]
+    # On this tray the right button is ours alone: Qt pops up no menu of its own with the panel menu, and a popup
+    # would have been mapped before it.
+    others = [window for window in desk.search(pid=clock.proc.pid) if window not in (icon, menu)
+              and "_NET_WM_WINDOW_TYPE_TOOLTIP" not in window.window_types()]
+    check(not others, f"windows beside the icon and the panel menu: {others}")
+    return menu
 
 
 def about_window(desk, clock):
@@ -1004,6 +1011,62 @@ def panel_menu(args):
 
         menu = open_panel_menu(desk, clock, icon)
         menu.click(*menu_entry_point("閉じる"))
+        desk.key(clock.box(tw.EXIT_CAPTION), "Return")
+        check(clock.wait_ended() == 0, "閉じる and Yes did not end the program with status 0")
+
+
+PANEL_MENU_CAPTIONS = list(MENU_ENTRY_TOPS)
+
+
+def start_status_notifier_host(desk):
+    """The watcher and host of a desktop that draws tray icons' menus itself; returns the scenario's view of it."""
+    from status_notifier import StatusNotifierView  # GLib's bindings: only the scenarios on such a desktop need them
+    desk.spawn("status-notifier", ["/usr/bin/python3", os.path.join(os.path.dirname(__file__), "status_notifier.py")])
+    view = StatusNotifierView(desk.env["DBUS_SESSION_BUS_ADDRESS"])
+    wait_until(view.host_ready, 10, "the StatusNotifier host to be registered")
+    return view
+
+
+@scenario
+def status_notifier_menu(args):
+    """Where the tray is a StatusNotifier host that never asks the program for its menu (GNOME's AppIndicator
+    extension), the icon's own menu holds the panel menu's entries, and they do what the panel menu's entries do."""
+    with desktop_for(args, "status_notifier_menu", bus=True) as desk:
+        host = start_status_notifier_host(desk)
+        clock = Clock(desk, args.tidewisp, lines=settings_lines())
+        clock.start()
+        clock.wait_shown()
+        check(not host.items(), f"items registered before background running: {host.items()}")
+
+        def send_to_host():
+            clock.click_face(tw.LABEL3_RED, button=3)
+            wait_until(lambda: not clock.window.is_viewable(), 5, "the clock to leave the screen")
+            item = wait_until(host.items, 5, "the clock's item to register with the watcher")[0]
+            check(host.menu_path(item) != "/NO_DBUSMENU", "the icon exports no menu")
+            entries = host.menu_entries(item)
+            check([label for _, label in entries] == PANEL_MENU_CAPTIONS, f"the icon's menu holds {entries}")
+            return item, dict((label, entry_id) for entry_id, label in entries)
+
+        item, ids = send_to_host()
+        host.click(item, ids["パネル表示"])
+        wait_until(lambda: clock.window.is_viewable(), 5, "パネル表示 to bring the clock back")
+        wait_until(lambda: not host.items(), 5, "the item to leave the watcher")
+
+        item, ids = send_to_host()
+        host.click(item, ids["アプリ情報"])
+        wait_until(lambda: about_window(desk, clock), 5, "アプリ情報 to open the About window")
+        check(not clock.window.is_viewable(), "アプリ情報 brought the clock back")
+
+        host.click(item, ids["閉じる"])
+        clock.answer(clock.box(tw.EXIT_CAPTION), "Escape")
+        # Each on its own, so that a failure says which part of "still in the tray" did not hold.
+        check(clock.proc.poll() is None, "No to the exit question ended the program")
+        check(not clock.window.is_viewable(), "No to the exit question brought the clock back from the tray")
+        check(host.items() == [item], f"No to the exit question changed the registered items: {host.items()}")
+        # The desktop draws the menu; no window of ours stands in for it.
+        check(not panel_menu_windows(desk, clock), "a panel menu window opened beside the desktop's menu")
+
+        host.click(item, ids["閉じる"])
         desk.key(clock.box(tw.EXIT_CAPTION), "Return")
         check(clock.wait_ended() == 0, "閉じる and Yes did not end the program with status 0")
 
