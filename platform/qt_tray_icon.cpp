@@ -4,13 +4,15 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPixmap>
 
 namespace tidewisp {
 
-QtTrayIcon::QtTrayIcon()
+QtTrayIcon::QtTrayIcon() : menu_(std::make_unique<QMenu>())
 {
     QObject::connect(&icon_, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
         if (!onMouse)
@@ -20,10 +22,33 @@ QtTrayIcon::QtTrayIcon()
         else if (reason == QSystemTrayIcon::Context)
             onMouse(ButtonRight);
     });
+    // Only an icon on D-Bus gives its context menu a platform menu, the one it exports: that is how we learn which
+    // way Qt chose. The embedded icon would pop our menu up itself on a right click, over the panel menu window the
+    // same click opens, so there the menu is taken back before anything can show it.
+    icon_.setContextMenu(menu_.get());
+    if (!menu_->platformMenu()) {
+        icon_.setContextMenu(nullptr);
+        menu_.reset();
+        return;
+    }
+    // Whether the tray is still there. Qt's own answer for an icon on D-Bus opens a connection to the bus and asks
+    // the watcher, waiting on it for up to 25 s, and the clock asks every second while it is in the tray: a hung
+    // panel would freeze the clock. The watcher's name coming and going is told to us instead; it was there a
+    // moment ago, when Qt made the icon.
+    watcherWatch_ = std::make_unique<QDBusServiceWatcher>(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus(),
+        QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
+    QObject::connect(watcherWatch_.get(), &QDBusServiceWatcher::serviceRegistered, [this] { watcherPresent_ = true; });
+    QObject::connect(watcherWatch_.get(), &QDBusServiceWatcher::serviceUnregistered,
+                     [this] { watcherPresent_ = false; });
 }
+
+QtTrayIcon::~QtTrayIcon() = default;
 
 bool QtTrayIcon::isAvailable() const
 {
+    if (watcherWatch_)
+        return watcherPresent_;
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
@@ -71,31 +96,21 @@ void QtTrayIcon::hide()
 
 void QtTrayIcon::setMenuEntries(const QStringList& captions)
 {
-    // Qt chose how to show the icon when it made it, once: as a StatusNotifierItem on D-Bus when a watcher with a
-    // registered host was on the session bus, or else as a window embedded in an X11 notification area. Only the
-    // D-Bus icon gives a context menu a platform menu, which it exports through com.canonical.dbusmenu as the item's
-    // Menu; that is how we tell. The embedded icon would pop our menu up on a right click itself, over the panel menu
-    // window the same click opens, so there the menu is taken back before anything can show it.
-    auto menu = std::make_unique<QMenu>();
+    if (!menu_)
+        return;
+    menu_->clear();
     for (qsizetype i = 0; i < captions.size(); ++i) {
-        QAction* action = menu->addAction(captions.at(i));
+        QAction* action = menu_->addAction(captions.at(i));
         // Queued: a choice may wait for the user in a box, and the desktop's call that carried it must be answered
         // first.
         QObject::connect(
-            action, &QAction::triggered, menu.get(),
+            action, &QAction::triggered, menu_.get(),
             [this, index = int(i)] {
                 if (onMenuChoice)
                     onMenuChoice(index);
             },
             Qt::QueuedConnection);
     }
-    icon_.setContextMenu(menu.get());
-    if (menu->platformMenu()) {
-        menu_ = std::move(menu);
-        return;
-    }
-    icon_.setContextMenu(nullptr);
-    menu_.reset();
 }
 
 } // namespace tidewisp

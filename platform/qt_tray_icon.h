@@ -7,12 +7,19 @@
 
 #include <memory>
 
+class QDBusServiceWatcher;
+
 namespace tidewisp {
 
+// Qt decides once, when the icon is made, how to show it: as a StatusNotifierItem on D-Bus when a watcher with a
+// registered host is on the session bus (KDE, GNOME's AppIndicator extension), or else as a window embedded in an
+// X11 notification area. On D-Bus the desktop draws the icon's menu itself, from the menu Qt exports through
+// com.canonical.dbusmenu; in an X11 notification area the right button is ours, for the panel menu window.
 class QtTrayIcon : public TrayIconBackend
 {
 public:
     QtTrayIcon();
+    ~QtTrayIcon() override;
 
     bool isAvailable() const override;
     void show(const QString& iconPath, const QString& text) override;
@@ -20,16 +27,16 @@ public:
     void hide() override;
     void setMenuEntries(const QStringList& captions) override;
 
-    // Whether the desktop shows the entries as the icon's own menu: Qt shows the icon as a StatusNotifierItem.
-    bool exportsMenu() const { return menu_ != nullptr; }
-
     // The icon in the file when it is a regular file that holds one; otherwise the program's own icon. Never waits on
     // a named pipe or a device put in its place.
     static QIcon loadIcon(const QString& path);
 
 private:
-    // Before the icon, so that it outlives it: Qt's D-Bus icon keeps the exported form of the menu until it goes.
+    // Both only for an icon on D-Bus. The menu comes before the icon, so that it outlives it: Qt's D-Bus icon keeps
+    // the exported form of the menu until it goes.
     std::unique_ptr<QMenu> menu_;
+    std::unique_ptr<QDBusServiceWatcher> watcherWatch_;
+    bool watcherPresent_ = true;
     QSystemTrayIcon icon_;
 };
 

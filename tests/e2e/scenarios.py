@@ -5,6 +5,7 @@ import datetime
 import os
 import re
 import shutil
+import signal
 import time
 
 import clock as tw
@@ -1019,12 +1020,25 @@ PANEL_MENU_CAPTIONS = list(MENU_ENTRY_TOPS)
 
 
 def start_status_notifier_host(desk):
-    """The watcher and host of a desktop that draws tray icons' menus itself; returns the scenario's view of it."""
+    """The watcher and host of a desktop that draws tray icons' menus itself: the scenario's view of them, and their
+    process."""
     from status_notifier import StatusNotifierView  # GLib's bindings: only the scenarios on such a desktop need them
-    desk.spawn("status-notifier", ["/usr/bin/python3", os.path.join(os.path.dirname(__file__), "status_notifier.py")])
+    proc = desk.spawn("status-notifier",
+                      ["/usr/bin/python3", os.path.join(os.path.dirname(__file__), "status_notifier.py")])
     view = StatusNotifierView(desk.env["DBUS_SESSION_BUS_ADDRESS"])
     wait_until(view.host_ready, 10, "the StatusNotifier host to be registered")
-    return view
+    return view, proc
+
+
+def send_to_status_notifier_host(clock, host):
+    """The red button's right click; returns the clock's item and the ids of its menu's entries by caption."""
+    clock.click_face(tw.LABEL3_RED, button=3)
+    wait_until(lambda: not clock.window.is_viewable(), 5, "the clock to leave the screen")
+    item = wait_until(host.items, 5, "the clock's item to register with the watcher")[0]
+    check(host.menu_path(item) != "/NO_DBUSMENU", "the icon exports no menu")
+    entries = host.menu_entries(item)
+    check([label for _, label in entries] == PANEL_MENU_CAPTIONS, f"the icon's menu holds {entries}")
+    return item, dict((label, entry_id) for entry_id, label in entries)
 
 
 @scenario
@@ -1032,27 +1046,18 @@ def status_notifier_menu(args):
     """Where the tray is a StatusNotifier host that never asks the program for its menu (GNOME's AppIndicator
     extension), the icon's own menu holds the panel menu's entries, and they do what the panel menu's entries do."""
     with desktop_for(args, "status_notifier_menu", bus=True) as desk:
-        host = start_status_notifier_host(desk)
+        host, _ = start_status_notifier_host(desk)
         clock = Clock(desk, args.tidewisp, lines=settings_lines())
         clock.start()
         clock.wait_shown()
         check(not host.items(), f"items registered before background running: {host.items()}")
 
-        def send_to_host():
-            clock.click_face(tw.LABEL3_RED, button=3)
-            wait_until(lambda: not clock.window.is_viewable(), 5, "the clock to leave the screen")
-            item = wait_until(host.items, 5, "the clock's item to register with the watcher")[0]
-            check(host.menu_path(item) != "/NO_DBUSMENU", "the icon exports no menu")
-            entries = host.menu_entries(item)
-            check([label for _, label in entries] == PANEL_MENU_CAPTIONS, f"the icon's menu holds {entries}")
-            return item, dict((label, entry_id) for entry_id, label in entries)
-
-        item, ids = send_to_host()
+        item, ids = send_to_status_notifier_host(clock, host)
         host.click(item, ids["パネル表示"])
         wait_until(lambda: clock.window.is_viewable(), 5, "パネル表示 to bring the clock back")
         wait_until(lambda: not host.items(), 5, "the item to leave the watcher")
 
-        item, ids = send_to_host()
+        item, ids = send_to_status_notifier_host(clock, host)
         host.click(item, ids["アプリ情報"])
         wait_until(lambda: about_window(desk, clock), 5, "アプリ情報 to open the About window")
         check(not clock.window.is_viewable(), "アプリ情報 brought the clock back")
@@ -1069,6 +1074,34 @@ def status_notifier_menu(args):
         host.click(item, ids["閉じる"])
         desk.key(clock.box(tw.EXIT_CAPTION), "Return")
         check(clock.wait_ended() == 0, "閉じる and Yes did not end the program with status 0")
+
+
+@scenario
+def status_notifier_gone(args):
+    """A StatusNotifier tray that hangs holds the clock up in nothing; one that goes away brings the clock back on
+    screen, as an X11 notification area that goes does."""
+    with desktop_for(args, "status_notifier_gone", bus=True) as desk:
+        host, watcher = start_status_notifier_host(desk)
+        # A pending alarm: the icon's tip tells the time left, so it changes every second the clock runs.
+        alarm = tw.local_now().replace(microsecond=0) + datetime.timedelta(minutes=30)
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(mode="unnormal", alarm=alarm, message="wake"))
+        clock.start()
+        clock.wait_shown()
+        item, _ = send_to_status_notifier_host(clock, host)
+
+        os.kill(watcher.pid, signal.SIGSTOP)
+        try:
+            # Asked straight, without the watcher: the clock answers, and its tip moves on second by second.
+            tips = set()
+            wait_until(lambda: tips.add(host.tip(item)) or len(tips - {None}) >= 3, 10,
+                       "the tip to tell three different times left while the tray hangs")
+        finally:
+            os.kill(watcher.pid, signal.SIGCONT)
+        check(not clock.window.is_viewable(), "the clock came back while the tray only hung")
+
+        watcher.terminate()
+        wait_until(lambda: clock.window.is_viewable(), 5, "the clock to come back once the tray is gone")
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
 
 
 @scenario

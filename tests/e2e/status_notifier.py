@@ -162,6 +162,15 @@ class StatusNotifierView:
         name, path = self.split(item)
         return self.property(name, path, ITEM_INTERFACE, "Menu")
 
+    def tip(self, item):
+        """The text of the item's tip; None when the item did not answer within the time limit."""
+        name, path = self.split(item)
+        try:
+            _, _, title, _ = self.property(name, path, ITEM_INTERFACE, "ToolTip")
+        except GLib.Error:
+            return None
+        return title
+
     def menu_entries(self, item):
         """(id, label) of each visible entry of the item's menu, top to bottom, as a host gets them to draw it."""
         name, _ = self.split(item)
