@@ -32,8 +32,8 @@ public:
     static QIcon loadIcon(const QString& path);
 
 private:
-    // Both only for an icon on D-Bus. The menu comes before the icon, so that it outlives it: Qt's D-Bus icon keeps
-    // the exported form of the menu until it goes.
+    // The menu and the watch are there only for an icon on D-Bus. The menu comes before the icon, so that it outlives
+    // it: Qt's D-Bus icon keeps the exported form of the menu until it goes.
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QDBusServiceWatcher> watcherWatch_;
     bool watcherPresent_ = true;
