@@ -250,6 +250,23 @@ class Desktop:
                               "--template", template, "--logfile", log])
         return log
 
+    def mock_object(self, name, path, interface, methods, log_name):
+        """A bare python3-dbusmock object owning `name` on the private session bus, answering `methods`
+        ((name, in signature, out signature, python code), as dbusmock's AddMethod takes them); returns the path
+        of its call log."""
+        log = self.path("logs", f"{log_name}-calls.log")
+        self.spawn(log_name, ["/usr/bin/python3", "-m", "dbusmock", "--session", name, path, interface,
+                              "--logfile", log])
+        wait_until(lambda: self.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                     "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                                     f"string:{name}"], check=False).stdout.find("boolean true") >= 0,
+                   10, name)
+        for method, in_sig, out_sig, code in methods:
+            self.run(["dbus-send", "--session", "--print-reply", f"--dest={name}", path,
+                      "org.freedesktop.DBus.Mock.AddMethod", f"string:{interface}", f"string:{method}",
+                      f"string:{in_sig}", f"string:{out_sig}", f"string:{code}"])
+        return log
+
     def _stop(self, failed):
         if failed and self.display and self.artifacts:
             self.save_artifacts()

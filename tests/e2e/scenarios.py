@@ -610,6 +610,11 @@ def alarm_keeps_awake(args):
     with desktop_for(args, "alarm_keeps_awake", bus=True) as desk:
         log = desk.mock_service("logind", "logind", system=True)
         wait_until(lambda: bus_name_owned(desk, "org.freedesktop.login1"), 10, "logind")
+        # GNOME suspends on idle through its own session manager, which logind's inhibitor does not hold back.
+        session_log = desk.mock_object("org.gnome.SessionManager", "/org/gnome/SessionManager",
+                                       "org.gnome.SessionManager",
+                                       [("Inhibit", "susu", "u", "ret = 4711"), ("Uninhibit", "u", "", "")],
+                                       "gnome-session")
         now = tw.local_now()
         alarm = now.replace(microsecond=0) + datetime.timedelta(seconds=6)
         clock = Clock(desk, args.tidewisp, lines=settings_lines(mode="unnormal", alarm=alarm, message="wake"))
@@ -632,10 +637,18 @@ def alarm_keeps_awake(args):
         check(held[:4] == ["idle", "Tidewisp", "10分以内にアラームが鳴ります。", "block"],
               f"logind holds {held}")
         check(len(logged_calls(log, "Inhibit")) == 1, f"inhibitors asked: {logged_calls(log, 'Inhibit')}")
+        asked = wait_until(lambda: logged_calls(session_log, "Inhibit"), 5, "the session manager's inhibitor")
+        # 8: inhibit the session being marked idle, which is what starts GNOME's idle suspend.
+        check(asked == ['"com.quillora.tidewisp" 0 "10分以内にアラームが鳴ります。" 8'],
+              f"the session manager was asked {asked}")
         desk.wait_window(tw.ALARM_REACHED_CAPTION, pid=clock.proc.pid, timeout=10, what="the alarm window")
         wait_until(lambda: not logind_inhibitors(desk), 5, "the inhibitor to be let go as the alarm rang")
         wait_until(lambda: not helper_running(), 5, "the wake timer helper to end as the alarm rang")
+        released = wait_until(lambda: logged_calls(session_log, "Uninhibit"), 5,
+                              "the session manager's inhibitor to be let go as the alarm rang")
+        check(released == ["4711"], f"the clock let go of {released}, not the cookie 4711 it was given")
         check(len(logged_calls(log, "Inhibit")) == 1, "the inhibitor was taken again after the alarm")
+        check(len(logged_calls(session_log, "Inhibit")) == 1, "the session inhibitor was taken again after the alarm")
 
 
 @scenario
