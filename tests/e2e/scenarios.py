@@ -827,11 +827,12 @@ def tray(args):
                     return window
             return None
 
+        # Qt shows a tip once the pointer has rested on the icon for a while; on a busy machine that while is longer.
         tip = None
-        for attempt in range(4):
+        for attempt in range(5):
             desk.move_pointer(x + w // 2 + attempt % 2, y + h // 2)
             try:
-                tip = wait_until(tip_at_icon, 2, "the icon's tip")
+                tip = wait_until(tip_at_icon, 4, "the icon's tip")
                 break
             except AssertionError:
                 desk.move_pointer(x - 100, y - 100)
