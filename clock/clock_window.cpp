@@ -57,6 +57,13 @@ QFont seeThrough(QFont font)
     return font;
 }
 
+// Under a compositor the texts are drawn over a transparent panel and blend with the desktop as any text does.
+QFont blended(QFont font)
+{
+    font.setStyleStrategy(QFont::PreferDefault);
+    return font;
+}
+
 QFont faceFont(const QString& family, double pointSize, bool bold = false)
 {
     QFont font(family);
@@ -140,12 +147,13 @@ ClockWindow::ClockWindow(ClockModel& model, Platform& platform) : model_(model),
     // Under a compositor the window is see-through by its alpha: anti-aliased texts over a transparent panel, no
     // shape to work out, and only the texts and buttons take presses. Without one, the key colour is cut out.
     composited_ = x11::compositorRunning();
-    if (composited_) {
+    if (composited_)
         setAttribute(Qt::WA_TranslucentBackground);
-        // Queued: the window is made again, which is no work for the middle of the event that told us.
-        compositorWatch_ = std::make_unique<CompositorWatch>(
-            [this] { QMetaObject::invokeMethod(this, &ClockWindow::useKeyColour, Qt::QueuedConnection); });
-    }
+    // Queued: the window is made again, which is no work for the middle of the event that told us.
+    compositorWatch_ = std::make_unique<CompositorWatch>([this](bool running) {
+        QMetaObject::invokeMethod(
+            this, [this, running] { followCompositor(running); }, Qt::QueuedConnection);
+    });
     buildFace();
     placeFromSettings();
     applyFonts();
@@ -253,11 +261,8 @@ void ClockWindow::buildFace()
     timeLabel_->installEventFilter(this);
     countdownLabel_->installEventFilter(this);
     if (composited_) {
-        for (QLabel* label : facePanel_->findChildren<QLabel*>()) {
-            QFont font = label->font();
-            font.setStyleStrategy(QFont::PreferDefault);
-            label->setFont(font);
-        }
+        for (QLabel* label : facePanel_->findChildren<QLabel*>())
+            label->setFont(blended(label->font()));
     }
 }
 
@@ -276,6 +281,9 @@ void ClockWindow::connectModel()
     connect(&model_, &ClockModel::faceChanged, this, &ClockWindow::showFace);
     connect(&model_, &ClockModel::colourChanged, this, &ClockWindow::applyColour);
     connect(&model_, &ClockModel::fontsChanged, this, &ClockWindow::applyFonts);
+    // A tick's changes are gathered and the shape follows them at once, before anything else the event loop has
+    // queued: Qt's own repaint of the new texts among them.
+    connect(&model_, &ClockModel::tickFinished, this, &ClockWindow::updateSeeThroughMask);
 }
 
 void ClockWindow::fitLabel(QLabel* label)
@@ -570,17 +578,19 @@ void ClockWindow::scheduleMaskUpdate()
     scheduleMaskUpdate(rect());
 }
 
-void ClockWindow::scheduleMaskUpdate(const QRegion& area)
+void ClockWindow::scheduleMaskUpdate(const QRect& area)
 {
     // A hidden clock has no shape to keep up; showing it works the whole shape out afresh. And a change on the
     // half of the panel outside the window is never seen.
     if (!isVisible())
         return;
-    const QRegion seen = area & rect();
+    const QRect seen = area & rect();
     if (seen.isEmpty())
         return;
-    maskDirty_ += seen;
-    if (maskUpdatePending_)
+    // One rectangle round all changes: the time and the date, the only texts that change together, change
+    // together once a day.
+    maskDirty_ |= seen;
+    if (maskUpdatePending_ || model_.isTicking())
         return;
     maskUpdatePending_ = true;
     QTimer::singleShot(0, this, &ClockWindow::updateSeeThroughMask);
@@ -652,32 +662,37 @@ void ClockWindow::updatePressCatcher()
     pressCatcher_->cover(handle, onWindow.translated(platform_.windowPosition(*this)), devicePixelRatioF());
 }
 
-void ClockWindow::useKeyColour()
+void ClockWindow::followCompositor(bool running)
 {
-    if (!composited_)
+    if (composited_ == running)
         return;
-    composited_ = false;
-    compositorWatch_.reset();
-    // A 32-bit window shows its transparent parts black without a compositor, and the visual of a native window
-    // is fixed: the window is made again, opaque, with the key colour cut out.
+    composited_ = running;
+    // The visual of a native window is fixed, 32-bit with alpha or opaque: the window is made again, hidden
+    // meanwhile, so neither a black panel nor the key colour shows for a moment. Without a compositor a 32-bit
+    // window shows its transparent parts black; with one, texts cut out of the key colour have rough edges.
     const bool shown = isVisible();
     const QPoint place = shown ? platform_.windowPosition(*this) : placeWhileHidden_;
     if (shown)
         hide();
     destroy();
-    setAttribute(Qt::WA_TranslucentBackground, false);
-    facePanel_->setAutoFillBackground(true);
+    setAttribute(Qt::WA_TranslucentBackground, running);
+    facePanel_->setAutoFillBackground(!running);
     for (QLabel* label : facePanel_->findChildren<QLabel*>()) {
         if (!label->autoFillBackground()) {
-            label->setFont(seeThrough(label->font()));
+            label->setFont(running ? blended(label->font()) : seeThrough(label->font()));
             if (const QVariant design = label->property(designFontProperty); design.isValid())
-                label->setProperty(designFontProperty, seeThrough(design.value<QFont>()));
+                label->setProperty(designFontProperty,
+                                   running ? blended(design.value<QFont>()) : seeThrough(design.value<QFont>()));
         }
     }
-    shaped_ = false;
-    shape_ = QRegion();
-    if (auto catcher = std::make_unique<PressCatcher>(); catcher->available())
-        pressCatcher_ = std::move(catcher);
+    cutOut_.reset(QSize());
+    inputShape_ = QRegion();
+    // Presses between the strokes reach a shaped window only through the catcher; a window under a compositor
+    // takes them itself over each text's whole rectangle.
+    pressCatcher_.reset();
+    if (!running)
+        if (auto catcher = std::make_unique<PressCatcher>(); catcher->available())
+            pressCatcher_ = std::move(catcher);
     move(place);
     placeWhileHidden_ = place;
     if (shown)
@@ -692,15 +707,15 @@ void ClockWindow::updateInputShape(QWindow& window, qreal ratio)
         if (control->isVisible() && !seen.isEmpty())
             input += toDevicePixels(seen, ratio);
     }
-    if (input != shape_)
+    if (input != inputShape_)
         x11::setInputShape(window, input);
-    shape_ = input;
+    inputShape_ = input;
 }
 
 void ClockWindow::updateSeeThroughMask()
 {
     maskUpdatePending_ = false;
-    const QRegion dirty = std::exchange(maskDirty_, QRegion()) & rect();
+    const QRect dirty = std::exchange(maskDirty_, QRect()) & rect();
     QWindow* window = windowHandle();
     if (!window || dirty.isEmpty())
         return;
@@ -711,7 +726,9 @@ void ClockWindow::updateSeeThroughMask()
         updateInputShape(*window, ratio);
         return;
     }
-    const bool whole = !shaped_ || ratio != shapeRatio_ || (QRegion(rect()) - dirty).isEmpty();
+    const QSize deviceSize = toDevicePixels(rect(), ratio).size();
+    const bool whole = cutOut_.size() != deviceSize || dirty.contains(rect());
+    const QRect scanned = whole ? rect() : dirty;
 
     const QImage* painted = nullptr;
     if (!whole && window->isExposed()) {
@@ -720,22 +737,18 @@ void ClockWindow::updateSeeThroughMask()
         repaint(dirty);
         painted = paintedPixels(*this);
     }
-    const QImage drawn =
-        painted ? QImage() : renderPanel(*facePanel_, size(), keyColour(), dirty.boundingRect(), ratio);
-    const QImage& pixels = painted ? *painted : drawn;
-    QRegion shape = whole ? QRegion() : shape_;
-    for (const QRect& area : dirty) {
-        const QRect device = toDevicePixels(area, ratio);
-        shape -= device;
-        shape += seeThroughRegion(pixels, keyColour(), device);
-    }
-    shape_ = shape;
-    shaped_ = true;
-    shapeRatio_ = ratio;
+    const QImage drawn = painted ? QImage() : renderPanel(*facePanel_, size(), keyColour(), scanned, ratio);
+    if (whole)
+        cutOut_.reset(deviceSize);
+    const bool changed = cutOut_.rescan(painted ? *painted : drawn, keyColour().rgb(), toDevicePixels(scanned, ratio));
+    // A digit that gives way to one of the same shape, or a change under the date box, leaves the shape as it was:
+    // the server is spared working out the window's clip and its frame's again.
+    if (!changed && !whole)
+        return;
     // The shape goes to the native window only: as a widget mask it would also clip every later paint and
     // split every flush into one piece per rectangle of the shape.
-    if (!x11::setShape(*window, shape))
-        window->setMask(toLogicalPixels(shape, ratio));
+    if (!x11::setShape(*window, cutOut_.rects()))
+        window->setMask(toLogicalPixels(cutOut_.region(), ratio));
 }
 
 } // namespace tidewisp
