@@ -38,6 +38,7 @@ constexpr int faceGap = 2;
 constexpr double smallestPointSize = 4;
 
 constexpr int standardFaceLeft = -60;
+constexpr int compositorSettleMs = 1000;
 constexpr int alarmFaceLeft = -2895;
 
 void placeLabel(QLabel* label, QRect rect, Anchor anchor)
@@ -149,10 +150,13 @@ ClockWindow::ClockWindow(ClockModel& model, Platform& platform) : model_(model),
     composited_ = x11::compositorRunning();
     if (composited_)
         setAttribute(Qt::WA_TranslucentBackground);
-    // Queued: the window is made again, which is no work for the middle of the event that told us.
+    // Never in the middle of the event that told us: the window is made again. A compositor that has just taken its
+    // selection may not yet have redirected the screen to itself, and a window with alpha drawn straight to the
+    // screen shows its transparent parts black: the clock moves over to its alpha once the compositor has had a
+    // moment. Asked again then, in case it has gone in the meantime.
     compositorWatch_ = std::make_unique<CompositorWatch>([this](bool running) {
-        QMetaObject::invokeMethod(
-            this, [this, running] { followCompositor(running); }, Qt::QueuedConnection);
+        QTimer::singleShot(running ? compositorSettleMs : 0, this,
+                           [this] { followCompositor(compositorWatch_->running()); });
     });
     buildFace();
     placeFromSettings();

@@ -105,6 +105,9 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
+    // As last heard; false off X11.
+    bool running() const { return running_; }
+
 private:
     std::function<void(bool)> changed_;
     unsigned selection_ = 0;
