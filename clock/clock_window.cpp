@@ -531,8 +531,11 @@ void ClockWindow::confirmPlace()
 void ClockWindow::startDrag(QWidget* handle)
 {
     if (QWindow* window = windowHandle()) {
-        const QPoint root = (platform_.windowPosition(*this) + pressInWindow_) * devicePixelRatioF();
-        if (x11::startMove(*window, root) || window->startSystemMove())
+        // The window manager moves the window by how far the pointer goes from this point, so it must be where the
+        // pointer is to the device pixel. Qt gives a press's place in whole logical pixels: scaled up on a scaled
+        // screen that can be a device pixel off, and the clock would lag the pointer by as much. The server knows.
+        const QPoint press = (platform_.windowPosition(*this) + pressInWindow_) * devicePixelRatioF();
+        if (x11::startMove(*window, x11::pointerOnRoot().value_or(press)) || window->startSystemMove())
             return;
     }
     // No window manager to move us: follow the mouse ourselves until the button is released.

@@ -180,6 +180,19 @@ std::optional<Exposure> exposure(const QByteArray& eventType, const void* messag
     return Exposure{QRect(expose->x, expose->y, expose->width, expose->height), expose->count == 0};
 }
 
+std::optional<QPoint> pointerOnRoot()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return std::nullopt;
+    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, rootWindow(c)), nullptr);
+    if (!reply)
+        return std::nullopt;
+    const QPoint where(reply->root_x, reply->root_y);
+    std::free(reply);
+    return where;
+}
+
 bool startMove(QWindow& window, const QPoint& root)
 {
     xcb_connection_t* c = connection();

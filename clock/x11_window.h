@@ -49,6 +49,9 @@ struct Exposure {
 };
 std::optional<Exposure> exposure(const QByteArray& eventType, const void* message);
 
+// Where the pointer is on the screen as the server has it, in device pixels; none off X11.
+std::optional<QPoint> pointerOnRoot();
+
 // The window manager's move, from a press at this root position in device pixels. Qt's own call starts it from
 // the press as Qt places the window, which just after mapping can be the frame-relative 0,0: the window would
 // jump. False off X11 or without a window manager that moves windows for their clients.
