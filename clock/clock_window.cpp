@@ -38,8 +38,10 @@ constexpr int faceGap = 2;
 constexpr double smallestPointSize = 4;
 
 constexpr int standardFaceLeft = -60;
-constexpr int compositorSettleMs = 1000;
 constexpr int alarmFaceLeft = -2895;
+
+// How long a compositor that has just started is given to redirect the screen before the clock relies on it.
+constexpr int compositorSettleMs = 1000;
 
 void placeLabel(QLabel* label, QRect rect, Anchor anchor)
 {
