@@ -409,8 +409,11 @@ def compositor_arrives(args):
             shot = desk.grab()
             x, y, w, h = info["x"], info["y"], info["width"], info["height"]
             desktop = shot.pixel(5, 5)  # picom paints the desktop itself
+
+            def keyed(pixel):
+                return key_tinted(pixel, face_colours) if settled else pixel == KEY_COLOUR
             tinted = [(cx - x, cy - y, shot.pixel(cx, cy)) for cy in range(y, y + h) for cx in range(x, x + w)
-                      if (key_tinted(shot.pixel(cx, cy), face_colours) if settled else shot.pixel(cx, cy) == KEY_COLOUR)]
+                      if keyed(shot.pixel(cx, cy))]
             covered = [(px, py, shot.pixel(x + px, y + py)) for px, py in ((1, 1), (2, 28), (145, 2))
                        if shot.pixel(x + px, y + py) != desktop]
             if tinted or covered:
