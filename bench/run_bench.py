@@ -654,7 +654,7 @@ def main():
     parser.add_argument("--build", type=Path, default=SOURCE / "build")
     parser.add_argument("--out", type=Path, default=SOURCE / "bench" / "results" / "latest.md")
     parser.add_argument("--quick", action="store_true", help="short windows and few rounds, to try the bench")
-    parser.add_argument("--only", default="startup,memory,idle,instructions,alarms")
+    parser.add_argument("--only", default="startup,memory,idle,instructions,alarms,system")
     args = parser.parse_args()
 
     quick = args.quick
@@ -717,6 +717,12 @@ def main():
                         f"{config['instr_warmup_s']} s after the window appeared. Whole run "
                         f"{(time.monotonic() - began) / 60:.1f} min.")
             report(results, alarms, programs, settings, args.out)
+        if "system" in phases:
+            import system_cost  # desktops of its own, with the X server and window manager under callgrind
+            window = 10 if quick else 60
+            section = system_cost.table(system_cost.measure(build, workdir, 5 if quick else 15, window), window)
+            args.out.write_text(args.out.read_text() + "\n" + section)
+            print(section)
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 

@@ -6,6 +6,7 @@
 #include "clock/time_source.h"
 
 #include <QDir>
+#include <QScopedValueRollback>
 
 namespace tidewisp {
 
@@ -115,23 +116,29 @@ void ClockModel::start()
 
 void ClockModel::tick(const QDateTime& now)
 {
-    if (clockTicking_) {
-        const QString time = tidewisp::timeText(now.time());
-        if (time != timeText_) {
-            timeText_ = time;
-            emit timeChanged();
-            const QString line = tidewisp::dateLine(now.date());
-            if (line != dateLine_) {
-                dateLine_ = line;
-                emit dateChanged();
+    {
+        // Restored, not cleared: a box opened from a tick runs its own event loop, and the next second's tick
+        // inside it ends before the one that opened it.
+        const QScopedValueRollback inTick(ticking_, true);
+        if (clockTicking_) {
+            const QString time = tidewisp::timeText(now.time());
+            if (time != timeText_) {
+                timeText_ = time;
+                emit timeChanged();
+                const QString line = tidewisp::dateLine(now.date());
+                if (line != dateLine_) {
+                    dateLine_ = line;
+                    emit dateChanged();
+                }
+                if (settings_.chimeEnabled && isChimeTime(time))
+                    emit soundRequested(settings_.chimeSound, SoundRole::Chime);
             }
-            if (settings_.chimeEnabled && isChimeTime(time))
-                emit soundRequested(settings_.chimeSound, SoundRole::Chime);
         }
+        if (alarmState_ == AlarmState::CountingDown)
+            runCountdown(now);
+        updateTrayTip();
     }
-    if (alarmState_ == AlarmState::CountingDown)
-        runCountdown(now);
-    updateTrayTip();
+    emit tickFinished();
 }
 
 void ClockModel::runCountdown(const QDateTime& now)

@@ -93,6 +93,8 @@ public:
 
     // Once per displayed second.
     void tick(const QDateTime& now);
+    // True while a tick makes its changes: a view can gather them and show them once tickFinished says all are in.
+    bool isTicking() const { return ticking_; }
 
     void nextColour();
     void showAlarmFace();
@@ -110,6 +112,8 @@ public:
     bool saveAt(QPoint placeTwips, bool quiet);
 
 signals:
+    // Every change of one tick has been told; also after a tick that changed nothing.
+    void tickFinished();
     void timeChanged();
     void dateChanged();
     void countdownChanged();
@@ -148,6 +152,7 @@ private:
     AlarmState alarmState_ = AlarmState::None;
     qint64 secondsLeft_ = 0;
     bool clockTicking_ = false;
+    bool ticking_ = false;
     bool inTray_ = false;
     bool alarmWindowOpen_ = false;
     TrayTip trayTip_ = TrayTip::Date;

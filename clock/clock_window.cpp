@@ -40,6 +40,9 @@ constexpr double smallestPointSize = 4;
 constexpr int standardFaceLeft = -60;
 constexpr int alarmFaceLeft = -2895;
 
+// How long a compositor that has just started is given to redirect the screen before the clock relies on it.
+constexpr int compositorSettleMs = 1000;
+
 void placeLabel(QLabel* label, QRect rect, Anchor anchor)
 {
     label->setGeometry(rect);
@@ -54,6 +57,13 @@ void placeLabel(QLabel* label, QRect rect, Anchor anchor)
 QFont seeThrough(QFont font)
 {
     font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+// Under a compositor the texts are drawn over a transparent panel and blend with the desktop as any text does.
+QFont blended(QFont font)
+{
+    font.setStyleStrategy(QFont::PreferDefault);
     return font;
 }
 
@@ -140,12 +150,16 @@ ClockWindow::ClockWindow(ClockModel& model, Platform& platform) : model_(model),
     // Under a compositor the window is see-through by its alpha: anti-aliased texts over a transparent panel, no
     // shape to work out, and only the texts and buttons take presses. Without one, the key colour is cut out.
     composited_ = x11::compositorRunning();
-    if (composited_) {
+    if (composited_)
         setAttribute(Qt::WA_TranslucentBackground);
-        // Queued: the window is made again, which is no work for the middle of the event that told us.
-        compositorWatch_ = std::make_unique<CompositorWatch>(
-            [this] { QMetaObject::invokeMethod(this, &ClockWindow::useKeyColour, Qt::QueuedConnection); });
-    }
+    // Never in the middle of the event that told us: the window is made again. A compositor that has just taken its
+    // selection may not yet have redirected the screen to itself, and a window with alpha drawn straight to the
+    // screen shows its transparent parts black: the clock moves over to its alpha once the compositor has had a
+    // moment. Asked again then, in case it has gone in the meantime.
+    compositorWatch_ = std::make_unique<CompositorWatch>([this](bool running) {
+        QTimer::singleShot(running ? compositorSettleMs : 0, this,
+                           [this] { followCompositor(compositorWatch_->running()); });
+    });
     buildFace();
     placeFromSettings();
     applyFonts();
@@ -253,11 +267,8 @@ void ClockWindow::buildFace()
     timeLabel_->installEventFilter(this);
     countdownLabel_->installEventFilter(this);
     if (composited_) {
-        for (QLabel* label : facePanel_->findChildren<QLabel*>()) {
-            QFont font = label->font();
-            font.setStyleStrategy(QFont::PreferDefault);
-            label->setFont(font);
-        }
+        for (QLabel* label : facePanel_->findChildren<QLabel*>())
+            label->setFont(blended(label->font()));
     }
 }
 
@@ -276,6 +287,9 @@ void ClockWindow::connectModel()
     connect(&model_, &ClockModel::faceChanged, this, &ClockWindow::showFace);
     connect(&model_, &ClockModel::colourChanged, this, &ClockWindow::applyColour);
     connect(&model_, &ClockModel::fontsChanged, this, &ClockWindow::applyFonts);
+    // A tick's changes are gathered and the shape follows them at once, before anything else the event loop has
+    // queued: Qt's own repaint of the new texts among them.
+    connect(&model_, &ClockModel::tickFinished, this, &ClockWindow::updateSeeThroughMask);
 }
 
 void ClockWindow::fitLabel(QLabel* label)
@@ -519,8 +533,11 @@ void ClockWindow::confirmPlace()
 void ClockWindow::startDrag(QWidget* handle)
 {
     if (QWindow* window = windowHandle()) {
-        const QPoint root = (platform_.windowPosition(*this) + pressInWindow_) * devicePixelRatioF();
-        if (x11::startMove(*window, root) || window->startSystemMove())
+        // The window manager moves the window by how far the pointer goes from this point, so it must be where the
+        // pointer is to the device pixel. Qt gives a press's place in whole logical pixels: scaled up on a scaled
+        // screen that can be a device pixel off, and the clock would lag the pointer by as much. The server knows.
+        const QPoint press = (platform_.windowPosition(*this) + pressInWindow_) * devicePixelRatioF();
+        if (x11::startMove(*window, x11::pointerOnRoot().value_or(press)) || window->startSystemMove())
             return;
     }
     // No window manager to move us: follow the mouse ourselves until the button is released.
@@ -570,17 +587,19 @@ void ClockWindow::scheduleMaskUpdate()
     scheduleMaskUpdate(rect());
 }
 
-void ClockWindow::scheduleMaskUpdate(const QRegion& area)
+void ClockWindow::scheduleMaskUpdate(const QRect& area)
 {
     // A hidden clock has no shape to keep up; showing it works the whole shape out afresh. And a change on the
     // half of the panel outside the window is never seen.
     if (!isVisible())
         return;
-    const QRegion seen = area & rect();
+    const QRect seen = area & rect();
     if (seen.isEmpty())
         return;
-    maskDirty_ += seen;
-    if (maskUpdatePending_)
+    // One rectangle round all changes: the time and the date, the only texts that change together, change
+    // together once a day.
+    maskDirty_ |= seen;
+    if (maskUpdatePending_ || model_.isTicking())
         return;
     maskUpdatePending_ = true;
     QTimer::singleShot(0, this, &ClockWindow::updateSeeThroughMask);
@@ -652,32 +671,37 @@ void ClockWindow::updatePressCatcher()
     pressCatcher_->cover(handle, onWindow.translated(platform_.windowPosition(*this)), devicePixelRatioF());
 }
 
-void ClockWindow::useKeyColour()
+void ClockWindow::followCompositor(bool running)
 {
-    if (!composited_)
+    if (composited_ == running)
         return;
-    composited_ = false;
-    compositorWatch_.reset();
-    // A 32-bit window shows its transparent parts black without a compositor, and the visual of a native window
-    // is fixed: the window is made again, opaque, with the key colour cut out.
+    composited_ = running;
+    // The visual of a native window is fixed, 32-bit with alpha or opaque: the window is made again, hidden
+    // meanwhile, so neither a black panel nor the key colour shows for a moment. Without a compositor a 32-bit
+    // window shows its transparent parts black; with one, texts cut out of the key colour have rough edges.
     const bool shown = isVisible();
     const QPoint place = shown ? platform_.windowPosition(*this) : placeWhileHidden_;
     if (shown)
         hide();
     destroy();
-    setAttribute(Qt::WA_TranslucentBackground, false);
-    facePanel_->setAutoFillBackground(true);
+    setAttribute(Qt::WA_TranslucentBackground, running);
+    facePanel_->setAutoFillBackground(!running);
     for (QLabel* label : facePanel_->findChildren<QLabel*>()) {
         if (!label->autoFillBackground()) {
-            label->setFont(seeThrough(label->font()));
+            label->setFont(running ? blended(label->font()) : seeThrough(label->font()));
             if (const QVariant design = label->property(designFontProperty); design.isValid())
-                label->setProperty(designFontProperty, seeThrough(design.value<QFont>()));
+                label->setProperty(designFontProperty,
+                                   running ? blended(design.value<QFont>()) : seeThrough(design.value<QFont>()));
         }
     }
-    shaped_ = false;
-    shape_ = QRegion();
-    if (auto catcher = std::make_unique<PressCatcher>(); catcher->available())
-        pressCatcher_ = std::move(catcher);
+    cutOut_.reset(QSize());
+    inputShape_ = QRegion();
+    // Presses between the strokes reach a shaped window only through the catcher; a window under a compositor
+    // takes them itself over each text's whole rectangle.
+    pressCatcher_.reset();
+    if (!running)
+        if (auto catcher = std::make_unique<PressCatcher>(); catcher->available())
+            pressCatcher_ = std::move(catcher);
     move(place);
     placeWhileHidden_ = place;
     if (shown)
@@ -692,15 +716,15 @@ void ClockWindow::updateInputShape(QWindow& window, qreal ratio)
         if (control->isVisible() && !seen.isEmpty())
             input += toDevicePixels(seen, ratio);
     }
-    if (input != shape_)
+    if (input != inputShape_)
         x11::setInputShape(window, input);
-    shape_ = input;
+    inputShape_ = input;
 }
 
 void ClockWindow::updateSeeThroughMask()
 {
     maskUpdatePending_ = false;
-    const QRegion dirty = std::exchange(maskDirty_, QRegion()) & rect();
+    const QRect dirty = std::exchange(maskDirty_, QRect()) & rect();
     QWindow* window = windowHandle();
     if (!window || dirty.isEmpty())
         return;
@@ -711,7 +735,9 @@ void ClockWindow::updateSeeThroughMask()
         updateInputShape(*window, ratio);
         return;
     }
-    const bool whole = !shaped_ || ratio != shapeRatio_ || (QRegion(rect()) - dirty).isEmpty();
+    const QSize deviceSize = toDevicePixels(rect(), ratio).size();
+    const bool whole = cutOut_.size() != deviceSize || dirty.contains(rect());
+    const QRect scanned = whole ? rect() : dirty;
 
     const QImage* painted = nullptr;
     if (!whole && window->isExposed()) {
@@ -720,22 +746,18 @@ void ClockWindow::updateSeeThroughMask()
         repaint(dirty);
         painted = paintedPixels(*this);
     }
-    const QImage drawn =
-        painted ? QImage() : renderPanel(*facePanel_, size(), keyColour(), dirty.boundingRect(), ratio);
-    const QImage& pixels = painted ? *painted : drawn;
-    QRegion shape = whole ? QRegion() : shape_;
-    for (const QRect& area : dirty) {
-        const QRect device = toDevicePixels(area, ratio);
-        shape -= device;
-        shape += seeThroughRegion(pixels, keyColour(), device);
-    }
-    shape_ = shape;
-    shaped_ = true;
-    shapeRatio_ = ratio;
+    const QImage drawn = painted ? QImage() : renderPanel(*facePanel_, size(), keyColour(), scanned, ratio);
+    if (whole)
+        cutOut_.reset(deviceSize);
+    const bool changed = cutOut_.rescan(painted ? *painted : drawn, keyColour().rgb(), toDevicePixels(scanned, ratio));
+    // A digit that gives way to one of the same shape, or a change under the date box, leaves the shape as it was:
+    // the server is spared working out the window's clip and its frame's again.
+    if (!changed && !whole)
+        return;
     // The shape goes to the native window only: as a widget mask it would also clip every later paint and
     // split every flush into one piece per rectangle of the shape.
-    if (!x11::setShape(*window, shape))
-        window->setMask(toLogicalPixels(shape, ratio));
+    if (!x11::setShape(*window, cutOut_.rects()))
+        window->setMask(toLogicalPixels(cutOut_.region(), ratio));
 }
 
 } // namespace tidewisp

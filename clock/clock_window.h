@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clock/window_shape.h"
+
 #include <QPoint>
 #include <QRegion>
 #include <QWidget>
@@ -83,14 +85,14 @@ private:
     void onSettingsButton(int button);
     void onDragHandle(QWidget* handle, int button);
     void scheduleMaskUpdate();
-    void scheduleMaskUpdate(const QRegion& area);
+    void scheduleMaskUpdate(const QRect& area);
     void startDrag(QWidget* handle);
     void confirmPlace();
     // Presses anywhere on the draggable text of the face shown, between its strokes too.
     void updatePressCatcher();
     void updateInputShape(QWindow& window, qreal ratio);
-    // The compositor has gone: from see-through by alpha to the key colour cut out.
-    void useKeyColour();
+    // A compositor has started or gone: see-through by alpha under one, the key colour cut out without.
+    void followCompositor(bool running);
 
     ClockModel& model_;
     Platform& platform_;
@@ -117,10 +119,9 @@ private:
     bool composited_ = false;
     bool paintedOnce_ = false;
     QRegion exposedArea_; // device pixels
-    bool shaped_ = false;
-    qreal shapeRatio_ = 1;
-    QRegion shape_;     // device pixels
-    QRegion maskDirty_; // window coordinates
+    WindowShape cutOut_;  // device pixels; its size is none until the whole window has been scanned
+    QRegion inputShape_;  // device pixels
+    QRect maskDirty_;     // window coordinates
     QPoint manualDragOffset_;
     QPoint pressInWindow_;
     QPoint placeWhileHidden_;

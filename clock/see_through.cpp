@@ -1,5 +1,7 @@
 #include "clock/see_through.h"
 
+#include "clock/window_shape.h"
+
 #include <QBackingStore>
 #include <QWidget>
 
@@ -19,22 +21,6 @@ bool hasPlainPixels(const QImage& image)
         return true;
     default:
         return false;
-    }
-}
-
-// The runs of one image row inside [left, right) whose pixels are not the key colour.
-void keptRuns(const QRgb* line, int left, int right, QRgb key, std::vector<std::pair<int, int>>& runs)
-{
-    runs.clear();
-    int x = left;
-    while (x < right) {
-        while (x < right && (line[x] | 0xff000000u) == key)
-            ++x;
-        const int start = x;
-        while (x < right && (line[x] | 0xff000000u) != key)
-            ++x;
-        if (x > start)
-            runs.emplace_back(start, x);
     }
 }
 
@@ -93,36 +79,10 @@ QRegion seeThroughRegion(const QImage& rendered, const QColor& keyColor)
 
 QRegion seeThroughRegion(const QImage& rendered, const QColor& keyColor, const QRect& area)
 {
-    const QImage image = hasPlainPixels(rendered) ? rendered : rendered.convertToFormat(QImage::Format_RGB32);
-    const QRect scanned = area & image.rect();
-    const QRgb key = keyColor.rgb() | 0xff000000u;
-
-    // Rows with the same runs as the row above extend its rectangles downwards, so a glyph's straight strokes
-    // become one rectangle each rather than one per pixel row: a smaller shape for the X server and for every
-    // later region operation.
-    std::vector<QRect> rects;
-    std::vector<std::pair<int, int>> bandRuns;
-    std::vector<std::pair<int, int>> rowRuns;
-    int bandTop = scanned.top();
-    const auto closeBand = [&](int bottom) {
-        for (const auto& [left, right] : bandRuns)
-            rects.emplace_back(left, bandTop, right - left, bottom - bandTop);
-    };
-    for (int y = scanned.top(); y <= scanned.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        keptRuns(line, scanned.left(), scanned.right() + 1, key, rowRuns);
-        if (rowRuns == bandRuns)
-            continue;
-        closeBand(y);
-        bandRuns.swap(rowRuns);
-        bandTop = y;
-    }
-    closeBand(scanned.bottom() + 1);
-
-    QRegion region;
-    if (!rects.empty())
-        region.setRects(rects.data(), static_cast<int>(rects.size()));
-    return region;
+    WindowShape shape;
+    shape.reset(rendered.size());
+    shape.rescan(rendered, keyColor.rgb(), area);
+    return shape.region();
 }
 
 const QImage* paintedPixels(QWidget& window)

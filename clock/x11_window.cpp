@@ -7,9 +7,13 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "clock/window_shape.h"
+
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -118,21 +122,21 @@ void refuseShadow(QWindow& window)
     xcb_flush(c);
 }
 
-bool setShape(QWindow& window, const QRegion& device)
+bool setShape(QWindow& window, std::span<const ShapeRect> device)
 {
+    static_assert(sizeof(ShapeRect) == sizeof(xcb_rectangle_t) &&
+                  offsetof(ShapeRect, x) == offsetof(xcb_rectangle_t, x) &&
+                  offsetof(ShapeRect, y) == offsetof(xcb_rectangle_t, y) &&
+                  offsetof(ShapeRect, width) == offsetof(xcb_rectangle_t, width) &&
+                  offsetof(ShapeRect, height) == offsetof(xcb_rectangle_t, height));
     xcb_connection_t* c = connection();
     const xcb_window_t id = nativeWindow(window);
     if (!id)
         return false;
-    std::vector<xcb_rectangle_t> rects;
-    rects.reserve(static_cast<size_t>(device.rectCount()));
-    for (const QRect& r : device)
-        rects.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()), static_cast<uint16_t>(r.width()),
-                         static_cast<uint16_t>(r.height())});
-    // A region's rectangles come in bands from the top, each band left to right: saying so spares the server
-    // sorting them.
+    // Said to be in y-x bands, which they are: the server takes them as its region as they come, without sorting
+    // or merging them.
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, id, 0, 0,
-                         static_cast<uint32_t>(rects.size()), rects.data());
+                         static_cast<uint32_t>(device.size()), reinterpret_cast<const xcb_rectangle_t*>(device.data()));
     xcb_flush(c);
     return true;
 }
@@ -174,6 +178,19 @@ std::optional<Exposure> exposure(const QByteArray& eventType, const void* messag
         return std::nullopt;
     const auto* expose = static_cast<const xcb_expose_event_t*>(message);
     return Exposure{QRect(expose->x, expose->y, expose->width, expose->height), expose->count == 0};
+}
+
+std::optional<QPoint> pointerOnRoot()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return std::nullopt;
+    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, rootWindow(c)), nullptr);
+    if (!reply)
+        return std::nullopt;
+    const QPoint where(reply->root_x, reply->root_y);
+    std::free(reply);
+    return where;
 }
 
 bool startMove(QWindow& window, const QPoint& root)
@@ -340,41 +357,53 @@ void PressCatcher::forward(int type, int x, int y, int button, int state)
 
 namespace tidewisp {
 
-CompositorWatch::CompositorWatch(std::function<void()> gone) : gone_(std::move(gone))
+CompositorWatch::CompositorWatch(std::function<void(bool)> changed) : changed_(std::move(changed))
 {
     xcb_connection_t* c = connection();
     if (!c)
         return;
-    xcb_get_selection_owner_reply_t* reply =
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom(c, "_NET_WM_CM_S0")), nullptr);
-    owner_ = reply ? reply->owner : XCB_NONE;
-    std::free(reply);
-    if (!owner_)
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+    if (!xfixes || !xfixes->present)
         return;
-    // The compositor holds its selection with a window of its own; that window goes when the compositor does.
-    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c, owner_, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(c);
+    std::free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
+    selection_ = atom(c, "_NET_WM_CM_S0");
+    notifyEvent_ = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
+    // Selected before the owner is read, so a compositor that starts in between is still heard of.
+    xcb_xfixes_select_selection_input(c, rootWindow(c), selection_,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    running_ = x11::compositorRunning();
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 CompositorWatch::~CompositorWatch()
 {
-    if (owner_)
-        if (QCoreApplication* app = QCoreApplication::instance())
-            app->removeNativeEventFilter(this);
+    if (notifyEvent_ < 0)
+        return;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeNativeEventFilter(this);
+    if (xcb_connection_t* c = connection()) {
+        xcb_xfixes_select_selection_input(c, rootWindow(c), selection_, 0);
+        xcb_flush(c);
+    }
 }
 
 bool CompositorWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (!owner_ || eventType != "xcb_generic_event_t" ||
-        (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
+    if (notifyEvent_ < 0 || eventType != "xcb_generic_event_t" ||
+        (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) != notifyEvent_)
         return false;
-    if (static_cast<const xcb_destroy_notify_event_t*>(message)->window != owner_)
+    const auto* notify = static_cast<const xcb_xfixes_selection_notify_event_t*>(message);
+    if (notify->selection != selection_)
         return false;
-    owner_ = 0;
-    if (gone_)
-        gone_();
+    // One compositor taking the selection over from another changes nothing for the clock.
+    const bool running = notify->owner != XCB_NONE;
+    if (running != running_) {
+        running_ = running;
+        if (changed_)
+            changed_(running);
+    }
     return false;
 }
 

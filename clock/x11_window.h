@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 
 struct xcb_connection_t;
 class QRegion;
@@ -15,6 +16,8 @@ class QWidget;
 class QWindow;
 
 namespace tidewisp {
+
+struct ShapeRect;
 
 // What the clock asks of an X11 desktop that Qt has no call for. Every function does nothing on other platforms
 // (the tests' offscreen one among them).
@@ -29,9 +32,9 @@ void showOnAllDesktops(QWindow& window);
 // otherwise sit in a dark box. Called again once the window is mapped.
 void refuseShadow(QWindow& window);
 
-// The window's visible shape, in device pixels, sent as it is; false off X11, where the caller falls back to Qt's
-// mask in logical pixels.
-bool setShape(QWindow& window, const QRegion& device);
+// The window's visible shape, in device pixels, sent as it is in one request: the rectangles in y-x bands, as
+// WindowShape keeps them. False off X11, where the caller falls back to Qt's mask in logical pixels.
+bool setShape(QWindow& window, std::span<const ShapeRect> device);
 
 // Where the window takes presses, in device pixels; elsewhere they reach the window below. False off X11.
 bool setInputShape(QWindow& window, const QRegion& device);
@@ -45,6 +48,9 @@ struct Exposure {
     bool last = true;
 };
 std::optional<Exposure> exposure(const QByteArray& eventType, const void* message);
+
+// Where the pointer is on the screen as the server has it, in device pixels; none off X11.
+std::optional<QPoint> pointerOnRoot();
 
 // The window manager's move, from a press at this root position in device pixels. Qt's own call starts it from
 // the press as Qt places the window, which just after mapping can be the frame-relative 0,0: the window would
@@ -89,21 +95,27 @@ private:
     QPointer<QWidget> target_;
 };
 
-// Tells once when the compositing manager that runs now goes away: a window that relied on it for its alpha
-// would then show its transparent parts black.
+// Tells when a compositing manager starts or stops drawing the screen, from the ownership of its selection: a
+// window that relies on one for its alpha shows its transparent parts black without it, and a window cut out
+// with the key colour is left with rough, unblended text edges under one.
 class CompositorWatch : public QAbstractNativeEventFilter
 {
 public:
-    explicit CompositorWatch(std::function<void()> gone);
+    explicit CompositorWatch(std::function<void(bool running)> changed);
     ~CompositorWatch() override;
     CompositorWatch(const CompositorWatch&) = delete;
     CompositorWatch& operator=(const CompositorWatch&) = delete;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
+    // As last heard; false off X11.
+    bool running() const { return running_; }
+
 private:
-    std::function<void()> gone_;
-    unsigned owner_ = 0;
+    std::function<void(bool)> changed_;
+    unsigned selection_ = 0;
+    int notifyEvent_ = -1;
+    bool running_ = false;
 };
 
 } // namespace tidewisp

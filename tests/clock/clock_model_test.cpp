@@ -292,6 +292,30 @@ private slots:
         QCOMPARE(f.sounds[0], qMakePair(QStringLiteral("/sounds/chime.wav"), SoundRole::Chime));
     }
 
+    // A view gathers a tick's changes and shows them when the tick says it is over. A box opened from a tick runs
+    // an event loop in which the next second's tick comes and goes: the outer tick is still running after it.
+    void aTickFinishesAfterItsChangesAndAfterTheTicksInsideIt()
+    {
+        ModelFixture f;
+        f.platform.setNow(at(9, 0, 0));
+        f.start();
+        QStringList seen;
+        QObject::connect(&f.model, &ClockModel::timeChanged, &f.model, [&] {
+            seen << QStringLiteral("time %1 ticking %2").arg(f.model.timeText()).arg(f.model.isTicking());
+            if (seen.size() == 1)
+                f.model.tick(at(9, 0, 2));
+        });
+        QObject::connect(&f.model, &ClockModel::tickFinished, &f.model,
+                         [&] { seen << QStringLiteral("finished ticking %1").arg(f.model.isTicking()); });
+        f.model.tick(at(9, 0, 1));
+        QCOMPARE(seen, QStringList({QStringLiteral("time 9:00:01 ticking 1"), QStringLiteral("time 9:00:02 ticking 1"),
+                                    QStringLiteral("finished ticking 1"), QStringLiteral("finished ticking 0")}));
+        // A tick that changes nothing still finishes.
+        seen.clear();
+        f.model.tick(at(9, 0, 2));
+        QCOMPARE(seen, QStringList({QStringLiteral("finished ticking 0")}));
+    }
+
     void okCopiesTheChoiceAndSavesIt()
     {
         ModelFixture f;

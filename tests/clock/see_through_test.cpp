@@ -91,10 +91,10 @@ private slots:
         QVERIFY(!native->mask().isEmpty());
         QVERIFY(sameArea(native->mask(), wholeShape(clock)));
 
-        // 9:59:59 to 10:00:01: the time text grows by a digit on the way.
+        // 9:59:59 to 10:00:01: the time text grows by a digit on the way. The shape is there when the tick is
+        // over, not in something it left for the event loop, which may paint the new text first.
         for (int second = 0; second < 3; ++second) {
             clock.advance(1);
-            window.updateSeeThroughMask();
             QVERIFY2(sameArea(native->mask(), wholeShape(clock)), qPrintable(clock.model().timeText()));
         }
 

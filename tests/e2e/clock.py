@@ -99,8 +99,11 @@ def local_now():
 class Clock:
     """One copy of the program in its own folder, and at most one running process of it."""
 
-    def __init__(self, desktop, program, data_folder=None, lines=None, encoding="utf-8", folder_name="clock"):
+    def __init__(self, desktop, program, data_folder=None, lines=None, encoding="utf-8", folder_name="clock",
+                 scale=1):
         self.desktop = desktop
+        # Qt's scale factor: every place and size on the screen is this many device pixels a logical one.
+        self.scale = scale
         self.folder = desktop.path(folder_name)
         os.makedirs(self.folder)
         self.binary = os.path.join(self.folder, os.path.basename(program))
@@ -130,7 +133,8 @@ class Clock:
         return FileWatch(self.settings_path)
 
     def start(self, label="tidewisp"):
-        proc = self.desktop.spawn(label, [self.binary], cwd=self.folder)
+        env = {**self.desktop.env, "QT_SCALE_FACTOR": str(self.scale)} if self.scale != 1 else None
+        proc = self.desktop.spawn(label, [self.binary], env=env, cwd=self.folder)
         if self.proc is None:
             self.proc = proc
         return proc
@@ -143,28 +147,31 @@ class Clock:
         return self.window
 
     def clock_windows(self):
+        def clock_sized(window):
+            info = window.info()  # once: the window may go between two looks, as when the clock makes it again
+            return info and (info["width"], info["height"]) == client_pixels(self.scale)
         return [w for w in self.desktop.search(name=PROGRAM_TITLE, pid=self.proc.pid)
-                if "_NET_WM_WINDOW_TYPE_DIALOG" not in w.window_types() and w.info()
-                and (w.info()["width"], w.info()["height"]) == client_pixels()]
+                if "_NET_WM_WINDOW_TYPE_DIALOG" not in w.window_types() and clock_sized(w)]
 
     def origin(self):
         x, y, _, _ = self.window.geometry()
         return x, y
 
+    def _device(self, *values):
+        return tuple(int(v * self.scale + 0.5) for v in values)
+
     def click_face(self, panel_rect, face_left=STANDARD_FACE_LEFT, button=1):
-        x, y = face_point(panel_rect, face_left)
+        x, y = self._device(*face_point(panel_rect, face_left))
         self.window.click(x, y, button)
 
     def screen_rect(self, panel_rect, face_left=STANDARD_FACE_LEFT):
         ox, oy = self.origin()
-        x, y, w, h = face_rect(panel_rect, face_left)
+        x, y, w, h = self._device(*face_rect(panel_rect, face_left))
         return ox + x, oy + y, w, h
 
     def time_text_rect(self):
         """Where the glyphs of the time display can be: Label1's design box, clear of the buttons and date."""
-        ox, oy = self.origin()
-        x, y, w, h = face_rect(LABEL1_TIME)
-        return ox + x, oy + y, w, h
+        return self.screen_rect(LABEL1_TIME)
 
     def box(self, caption, pid=None, timeout=10):
         return self.desktop.wait_window(caption, pid=pid or self.proc.pid, timeout=timeout,
@@ -194,8 +201,9 @@ class Clock:
         return proc.returncode
 
 
-def client_pixels():
-    return tuple(round(t / TWIPS_PER_PIXEL) for t in CLIENT_TWIPS)
+def client_pixels(scale=1):
+    """The clock window's size on the screen; Qt rounds a scaled size half up."""
+    return tuple(int(t / TWIPS_PER_PIXEL * scale + 0.5) for t in CLIENT_TWIPS)
 
 
 __all__ = ["Clock", "ScenarioFailure"]

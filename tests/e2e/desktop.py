@@ -64,13 +64,14 @@ class Window:
         return self.id
 
     def info(self):
-        """Absolute client position, size and map state; None when the window is gone."""
+        """Absolute client position, size, depth and map state; None when the window is gone."""
         result = self.desktop.run(["xwininfo", "-id", str(self.id)], check=False)
         if result.returncode != 0:
             return None
         fields = {}
         for key, pattern in (("x", r"Absolute upper-left X:\s+(-?\d+)"), ("y", r"Absolute upper-left Y:\s+(-?\d+)"),
-                             ("width", r"Width:\s+(\d+)"), ("height", r"Height:\s+(\d+)")):
+                             ("width", r"Width:\s+(\d+)"), ("height", r"Height:\s+(\d+)"),
+                             ("depth", r"Depth:\s+(\d+)")):
             match = re.search(pattern, result.stdout)
             fields[key] = int(match.group(1)) if match else None
         state = re.search(r"Map State:\s+(\w+)", result.stdout)

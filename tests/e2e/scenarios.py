@@ -167,12 +167,13 @@ def follows(desk, clock, x, y, dx, x0, y0):
 
 
 @scenario
-def grab_anywhere(args, composited=False):
+def grab_anywhere(args, composited=False, scale=1):
     """Every press on the time drags the clock, between the strokes of its glyphs as well as on them."""
-    with desktop_for(args, "grab_anywhere" + ("_composited" if composited else "")) as desk:
+    name = "grab_anywhere" + ("_composited" if composited else "") + ("_144dpi" if scale != 1 else "")
+    with desktop_for(args, name) as desk:
         if composited:
             start_picom(desk)
-        clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000), scale=scale)
         clock.start()
         clock.wait_shown()
         wait_time_drawn(desk, clock, tw.shown_colour("2"))
@@ -300,8 +301,8 @@ def key_tinted(pixel, colours):
 
 @scenario
 def no_halo(args, composited=False):
-    """No pixel of the see-through key colour, pure or blended into an edge, on light or dark desktops, at 1x
-    and 2x scale."""
+    """No pixel of the see-through key colour, pure or blended into an edge, on light or dark desktops, at 1x,
+    1.5x (144 dpi: a glyph's edge falls inside a device pixel) and 2x scale."""
     face_colours = [tw.shown_colour("2"), (0, 0, 0), (255, 255, 255), (128, 128, 128), (0, 0, 255), (255, 0, 0)]
     with desktop_for(args, "no_halo" + ("_composited" if composited else "")) as desk:
         if composited:
@@ -310,7 +311,7 @@ def no_halo(args, composited=False):
         found = []
         for root in ("#3c6e8c", "#f0f0f0", "#202020"):
             desk.run(["xsetroot", "-solid", root])
-            for scale in ("1", "2"):
+            for scale in ("1", "1.5", "2"):
                 proc = desk.spawn(f"tidewisp-{scale}", [args.tidewisp], env={**desk.env, "QT_SCALE_FACTOR": scale},
                                   cwd=clock.folder)
                 window = wait_until(lambda: [w for w in desk.search(name=tw.PROGRAM_TITLE, pid=proc.pid)
@@ -334,6 +335,16 @@ def no_halo(args, composited=False):
 @scenario
 def grab_anywhere_composited(args):
     grab_anywhere(args, composited=True)
+
+
+@scenario
+def grab_anywhere_144dpi(args):
+    grab_anywhere(args, scale=1.5)
+
+
+@scenario
+def grab_anywhere_composited_144dpi(args):
+    grab_anywhere(args, composited=True, scale=1.5)
 
 
 @scenario
@@ -370,6 +381,62 @@ def compositor_leaves(args):
                   if key_tinted(shot.pixel(cx, cy), face_colours)]
         check(not tinted, f"{len(tinted)} key-coloured pixels once the compositor left, e.g. {tinted[:4]}")
         check(clock.window.geometry()[:2] == (400, 100), f"the clock moved to {clock.window.geometry()[:2]}")
+        check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+
+
+@scenario
+def compositor_arrives(args):
+    """A compositor that starts while the clock shows: the clock turns see-through by its alpha, with neither key
+    colour nor a black panel on the screen at any moment it is looked at, in its place, and still dragged by its
+    time."""
+    face_colours = [tw.shown_colour("2"), (0, 0, 0), (255, 255, 255), (128, 128, 128), (0, 0, 255), (255, 0, 0)]
+    with desktop_for(args, "compositor_arrives") as desk:
+        clock = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=6000))
+        clock.start()
+        first = clock.wait_shown()
+        wait_time_drawn(desk, clock, tw.shown_colour("2"))
+        check(first.info()["depth"] == 24, f"the clock starts {first.info()['depth']}-bit without a compositor")
+        start_picom(desk)
+        faults = []
+
+        def look(settled=False):
+            """The clock as the screen shows it now; the window once it is the 32-bit one with its time drawn. While
+            the compositor fades the new window in, its edges blend with the desktop in every proportion, and only
+            the key colour itself tells; once settled, a blend of it does too."""
+            windows = clock.clock_windows()
+            info = windows[0].info() if windows else None
+            if not info:
+                return None  # between the two windows
+            shot = desk.grab()
+            x, y, w, h = info["x"], info["y"], info["width"], info["height"]
+            desktop = shot.pixel(5, 5)  # picom paints the desktop itself
+
+            def keyed(pixel):
+                return key_tinted(pixel, face_colours) if settled else pixel == KEY_COLOUR
+            tinted = [(cx - x, cy - y, shot.pixel(cx, cy)) for cy in range(y, y + h) for cx in range(x, x + w)
+                      if keyed(shot.pixel(cx, cy))]
+            covered = [(px, py, shot.pixel(x + px, y + py)) for px, py in ((1, 1), (2, 28), (145, 2))
+                       if shot.pixel(x + px, y + py) != desktop]
+            if tinted or covered:
+                faults.append(f"{info['depth']}-bit: key colour at {tinted[:3]}, bare panel at {covered}")
+            drawn = len(glyph_pixels(shot, (x, y, w, h), tw.shown_colour("2"))) > 40
+            return windows[0] if info["depth"] == 32 and drawn else None
+        # A window's visual is fixed: the 32-bit one is a new window.
+        clock.window = wait_until(look, 10, "the 32-bit clock window drawn")
+        check(first.info() is None, "the opaque clock window is still there")
+        deadline = time.monotonic() + 1.5  # another tick or two, drawn over the desktop by the compositor
+        while time.monotonic() < deadline:
+            look()
+        look(settled=True)
+        check(not faults, f"{len(faults)} looks at the clock while the compositor came showed: {faults[:3]}")
+        check(clock.window.geometry()[:2] == (400, 100), f"the clock moved to {clock.window.geometry()[:2]}")
+        x0, y0 = clock.origin()
+        tx, ty, w, h = clock.time_text_rect()
+        desk.move_pointer(tx + w // 2, ty + h // 2)
+        desk.xdotool("mousedown", "1")
+        moved = follows(desk, clock, tx + w // 2, ty + h // 2, 30, x0, y0)
+        desk.xdotool("mouseup", "1")
+        check(moved, "a press on the time no longer drags the clock")
         check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
 
 
