@@ -15,6 +15,7 @@ class QWindow;
 namespace tidewisp {
 
 class ClockModel;
+class DigitText;
 class FaceLabel;
 class Platform;
 class CompositorWatch;
@@ -96,14 +97,14 @@ private:
     Platform& platform_;
 
     QWidget* facePanel_ = nullptr;
-    FaceLabel* timeLabel_ = nullptr;
+    DigitText* timeLabel_ = nullptr;
     FaceLabel* dateLabel_ = nullptr;
     QLabel* makerLabel_ = nullptr;
     FaceLabel* colourButton_ = nullptr;
     FaceLabel* settingsButton_ = nullptr;
     FaceLabel* exitButton_ = nullptr;
     QCheckBox* toAlarmFaceBox_ = nullptr;
-    FaceLabel* countdownLabel_ = nullptr;
+    DigitText* countdownLabel_ = nullptr;
     QLabel* alarmTargetLabel_ = nullptr;
     FaceLabel* alarmFaceDateLabel_ = nullptr;
     FaceLabel* alarmFaceColourButton_ = nullptr;
