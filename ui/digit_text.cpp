@@ -1,5 +1,6 @@
 #include "ui/digit_text.h"
 
+#include <QDebug>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPaintEvent>
@@ -17,6 +18,8 @@ namespace {
 constexpr size_t keptLayouts = 4;
 // Room round a glyph's outline for what hinting and rasterising add at the edges, in pixels.
 constexpr int inkMargin = 2;
+// The largest glyph, in device pixels, that the raster engine draws from its glyph cache.
+constexpr qreal maxCachedGlyphSize = 64;
 
 bool isDigit(QChar c)
 {
@@ -130,16 +133,23 @@ std::optional<QRegion> DigitText::showText(const QString& text)
         std::rotate(layouts_.begin(), kept, kept + 1);
     if (kept == layouts_.end()) {
         std::optional<Layout> made = layOut(*look);
-        if (!made || !paintsAsLabel(*made)) {
-            drop();
-            setText(text);
-            return std::nullopt;
+        if (made && !paintsAsLabel(*made))
+            made.reset();
+        // A look that failed is kept too, so that it is not tried again every second.
+        if (!made) {
+            made.emplace();
+            made->look = *look;
         }
         layouts_.insert(layouts_.begin(), std::move(*made));
         if (layouts_.size() > keptLayouts)
             layouts_.pop_back();
     }
     const Layout& layout = layouts_.front();
+    if (!layout.usable()) {
+        drop();
+        setText(text);
+        return std::nullopt;
+    }
 
     QRegion changed;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -160,7 +170,8 @@ std::optional<QRegion> DigitText::showText(const QString& text)
 
 bool DigitText::paintsGlyphs() const
 {
-    return !layouts_.empty() && QLabel::text() == glyphText_ && currentLook(glyphText_) == layouts_.front().look;
+    return !layouts_.empty() && layouts_.front().usable() && QLabel::text() == glyphText_ &&
+           currentLook(glyphText_) == layouts_.front().look;
 }
 
 void DigitText::paintEvent(QPaintEvent* event)
@@ -264,6 +275,10 @@ std::optional<DigitText::Layout> DigitText::layOut(const Look& look) const
     const std::optional<Line> pairs = layOutLine(digitPairs(), look.font, device);
     if (!zeros || !pairs || !placedOneByOne(look.shape, *zeros) || !placedOneByOne(digitPairs(), *pairs))
         return std::nullopt;
+    // Glyphs too big for the glyph cache are filled as outlines, where a glyph drawn on its own can land a pixel
+    // apart from the same glyph drawn in a line.
+    if (zeros->font.pixelSize() * look.ratio >= maxCachedGlyphSize)
+        return std::nullopt;
     // Every digit as wide as the others, and as wide next to the text's other characters.
     const QList<quint32> digitGlyphs = zeros->font.glyphIndexesForString(QStringLiteral("0123456789"));
     const QList<QPointF> digitAdvances = zeros->font.advancesForGlyphIndexes(digitGlyphs);
@@ -295,7 +310,10 @@ std::optional<DigitText::Layout> DigitText::layOut(const Look& look) const
     Layout layout;
     layout.look = look;
     layout.rawFont = zeros->font;
-    layout.origin = QPointF(area.x() + x, area.y() + y);
+    // The text engine places a line at 1/64 pixel, cut towards zero: at a device pixel ratio above 1 the glyphs
+    // would otherwise land a fraction of a device pixel beside the label's.
+    const auto onTextGrid = [](qreal v) { return std::trunc(v * 64) / 64; };
+    layout.origin = QPointF(onTextGrid(area.x() + x), onTextGrid(area.y() + y));
     layout.glyphs.assign(zeros->glyphs.begin(), zeros->glyphs.end());
     layout.positions.assign(zeros->positions.begin(), zeros->positions.end());
     layout.digitGlyphs.assign(digitGlyphs.begin(), digitGlyphs.end());
@@ -329,8 +347,14 @@ bool DigitText::paintsAsLabel(const Layout& layout)
         const QImage asLabel = probePicture(layout.look, probe, nullptr);
         setTextQuietly(shown);
         const QImage asGlyphs = probePicture(layout.look, probe, &layout);
-        if (asLabel != asGlyphs)
+        if (asLabel != asGlyphs) {
+            if (qEnvironmentVariableIsSet("TW_DUMP")) {
+                asLabel.save(QStringLiteral("/tmp/gl/label.png"));
+                asGlyphs.save(QStringLiteral("/tmp/gl/glyphs.png"));
+                qWarning() << "probe mismatch" << probe << layout.origin << layout.positions.front() << size();
+            }
             return false;
+        }
     }
     return true;
 }

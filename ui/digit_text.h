@@ -51,9 +51,11 @@ private:
 
         bool operator==(const Look&) const = default;
     };
-    // One text shape laid out: where each glyph goes and which cells a digit can touch.
+    // One text shape laid out: where each glyph goes and which cells a digit can touch. Without glyphs, the look
+    // fails a check and is painted as a label.
     struct Layout {
         Look look;
+        bool usable() const { return !glyphs.empty(); }
         QRawFont rawFont;
         QPointF origin;
         std::vector<quint32> glyphs;
