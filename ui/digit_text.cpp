@@ -1,6 +1,5 @@
 #include "ui/digit_text.h"
 
-#include <QDebug>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPaintEvent>
@@ -233,8 +232,8 @@ std::optional<DigitText::Look> DigitText::currentLook(const QString& text) const
     const std::optional<QColor> background = backdrop();
     if (brush.style() != Qt::SolidPattern || !background)
         return std::nullopt;
-    return Look{shapeOf(text), font(), brush.color(), contentsRect(), static_cast<int>(alignment()), ratio,
-                *background};
+    return Look{shapeOf(text), font(),     brush.color(), contentsRect(), static_cast<int>(alignment()),
+                ratio,         *background};
 }
 
 std::optional<QColor> DigitText::backdrop() const
@@ -289,8 +288,7 @@ std::optional<DigitText::Layout> DigitText::layOut(const Look& look) const
     for (char digit = '1'; digit <= '9'; ++digit) {
         const QString text = filled(look.shape, QString(QLatin1Char(digit)));
         const std::optional<Line> line = layOutLine(text, look.font, device);
-        if (!line || !placedOneByOne(text, *line) || line->positions != zeros->positions ||
-            line->font != zeros->font)
+        if (!line || !placedOneByOne(text, *line) || line->positions != zeros->positions || line->font != zeros->font)
             return std::nullopt;
     }
 
@@ -347,14 +345,8 @@ bool DigitText::paintsAsLabel(const Layout& layout)
         const QImage asLabel = probePicture(layout.look, probe, nullptr);
         setTextQuietly(shown);
         const QImage asGlyphs = probePicture(layout.look, probe, &layout);
-        if (asLabel != asGlyphs) {
-            if (qEnvironmentVariableIsSet("TW_DUMP")) {
-                asLabel.save(QStringLiteral("/tmp/gl/label.png"));
-                asGlyphs.save(QStringLiteral("/tmp/gl/glyphs.png"));
-                qWarning() << "probe mismatch" << probe << layout.origin << layout.positions.front() << size();
-            }
+        if (asLabel != asGlyphs)
             return false;
-        }
     }
     return true;
 }
@@ -370,7 +362,8 @@ QImage DigitText::probePicture(const Look& look, const QString& text, const Layo
         probe.glyphs = layout->glyphs;
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (isDigit(text[i]))
-                probe.glyphs[static_cast<size_t>(i)] = layout->digitGlyphs[static_cast<size_t>(text[i].unicode() - u'0')];
+                probe.glyphs[static_cast<size_t>(i)] =
+                    layout->digitGlyphs[static_cast<size_t>(text[i].unicode() - u'0')];
         }
     }
     probe_ = std::move(probe);

@@ -1,6 +1,7 @@
 #include "alarm/countdown.h"
 #include "clock/clock_text.h"
 #include "clock/face_fonts.h"
+#include "support/paint_watch.h"
 #include "ui/digit_text.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <utility>
 
 using namespace tidewisp;
+using tidewisp::test::PaintWatch;
 
 namespace {
 
@@ -87,8 +89,8 @@ QStringList dayTexts()
 QStringList countdownTexts()
 {
     QStringList texts;
-    for (const qint64 from : {qint64(100) * 86400 + 1900, qint64(10) * 86400 + 1900, qint64(86400) + 1900,
-                              qint64(3700)}) {
+    for (const qint64 from :
+         {qint64(100) * 86400 + 1900, qint64(10) * 86400 + 1900, qint64(86400) + 1900, qint64(3700)}) {
         for (qint64 left = from; left >= from - 3800 && left >= 0; --left)
             texts.append(remainingText(left));
     }
@@ -181,16 +183,15 @@ private slots:
         const QString gothic = QStringLiteral("ＭＳ Ｐゴシック");
         const QString heavySans = QStringLiteral("Arial Black");
         // The clock face's font as the window draws it without and with a compositor.
-        QTest::newRow("time face font, key colour") << faceFont(gothic, 21.75, true, false) << red << key << false
-                                                    << true;
-        QTest::newRow("time face font, ARGB") << faceFont(gothic, 21.75, true, true) << green << clear << false
-                                              << true;
-        QTest::newRow("time face font small, ARGB") << faceFont(gothic, 7, true, true) << white << clear << false
-                                                    << true;
-        QTest::newRow("countdown font, key colour") << faceFont(heavySans, 12, false, false) << white << key << true
-                                                    << true;
-        QTest::newRow("countdown font large, ARGB") << faceFont(heavySans, 40, false, true) << red << clear << true
-                                                    << true;
+        QTest::newRow("time face font, key colour")
+            << faceFont(gothic, 21.75, true, false) << red << key << false << true;
+        QTest::newRow("time face font, ARGB") << faceFont(gothic, 21.75, true, true) << green << clear << false << true;
+        QTest::newRow("time face font small, ARGB")
+            << faceFont(gothic, 7, true, true) << white << clear << false << true;
+        QTest::newRow("countdown font, key colour")
+            << faceFont(heavySans, 12, false, false) << white << key << true << true;
+        QTest::newRow("countdown font large, ARGB")
+            << faceFont(heavySans, 40, false, true) << red << clear << true << true;
         QTest::newRow("proportional, large, key colour")
             << faceFont(QStringLiteral("Nimbus Sans"), 40, false, false) << green << key << false << true;
         QTest::newRow("proportional, anti-aliased on key colour")
@@ -203,8 +204,8 @@ private slots:
         // different widths.
         QTest::newRow("kerned digits, key colour")
             << faceFont(QStringLiteral("Liberation Serif"), 21.75, false, false) << red << key << true << false;
-        QTest::newRow("kerned digits, ARGB") << faceFont(QStringLiteral("Liberation Serif"), 48, true, true) << green
-                                             << clear << true << false;
+        QTest::newRow("kerned digits, ARGB")
+            << faceFont(QStringLiteral("Liberation Serif"), 48, true, true) << green << clear << true << false;
         QTest::newRow("unequal digits, key colour")
             << faceFont(QStringLiteral("D050000L"), 21.75, false, false) << red << key << true << false;
     }
@@ -224,6 +225,65 @@ private slots:
         // text of each shape, unless its glyphs are too big for the glyph cache at this pixel ratio.
         const bool cached = QFontInfo(font).pixelSize() * qApp->devicePixelRatio() < 64;
         QCOMPARE(outcome.everGlyphs, passesChecks && cached);
+    }
+
+    // On screen, a change of digits asks for no more than their cells to be painted, and nothing under them.
+    void onScreenOnlyTheChangedCellsArePainted_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("changedDigits");
+        QTest::newRow("last digit") << QStringLiteral("9:05:07") << QStringLiteral("9:05:08") << 1;
+        QTest::newRow("minutes turn") << QStringLiteral("9:05:59") << QStringLiteral("9:06:00") << 3;
+        QTest::newRow("hour grows a digit") << QStringLiteral("9:59:59") << QStringLiteral("10:00:00") << -1;
+        QTest::newRow("countdown") << QStringLiteral("124d 20h 57m 56s") << QStringLiteral("124d 20h 57m 55s") << 1;
+        QTest::newRow("to a status text") << QStringLiteral("0d 0h 0m 1s") << QStringLiteral("Alert!!") << -1;
+    }
+    void onScreenOnlyTheChangedCellsArePainted()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, changedDigits);
+        Panel shown(Backdrop::KeyColour);
+        auto* digits = new DigitText(shown.panel);
+        dress(*digits, faceFont(QStringLiteral("ＭＳ Ｐゴシック"), 21.75, true, false), Qt::red);
+        digits->setGeometry(10, 10, 300, 40);
+        shown.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        // The first change of a shape lays it out; the one after it is the one watched.
+        QString earlier = before;
+        for (QChar& c : earlier) {
+            if (c.isDigit())
+                c = u'1';
+        }
+        digits->showText(earlier);
+        digits->showText(before);
+        QCoreApplication::processEvents();
+
+        PaintWatch label(*digits);
+        PaintWatch panel(*shown.panel);
+        const std::optional<QRegion> changed = digits->showText(after);
+        QCoreApplication::processEvents();
+        QCOMPARE(digits->text(), after);
+        if (changedDigits < 0) {
+            QVERIFY(!changed);
+            QCOMPARE(label.painted.boundingRect(), digits->rect());
+            return;
+        }
+        QVERIFY(changed);
+        QVERIFY(digits->paintsGlyphs());
+        QCOMPARE(label.painted, *changed);
+        QVERIFY(panel.painted.isEmpty());
+        // Cells are as tall as the label and side by side: each about a digit wide, with room for its edges.
+        const int advance = QFontMetrics(digits->font()).horizontalAdvance(u'0');
+        int width = 0;
+        for (const QRect& cell : *changed) {
+            QCOMPARE(cell.height(), digits->height());
+            width += cell.width();
+        }
+        QVERIFY2(
+            width >= changedDigits * advance && width <= changedDigits * (advance + 8),
+            qPrintable(QStringLiteral("%1 pixels for %2 digits of %3").arg(width).arg(changedDigits).arg(advance)));
     }
 };
 
