@@ -150,9 +150,12 @@ std::optional<QRegion> DigitText::showText(const QString& text)
         return std::nullopt;
     }
 
+    // The first change after the label painted the text itself paints every digit: the label's picture is the
+    // glyphs' only as far as the probe showed.
+    const bool everyDigit = glyphText_ != before;
     QRegion changed;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != before[i] || glyphText_ != before)
+        if (everyDigit || text[i] != before[i])
             changed += layout.cells[static_cast<size_t>(i)];
     }
     glyphs_ = layout.glyphs;

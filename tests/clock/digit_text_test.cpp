@@ -125,11 +125,15 @@ Outcome stepThrough(const QStringList& texts, const QFont& font, const QColor& c
 
     Outcome outcome;
     QImage kept;
-    // After a text that repainted the whole label the kept picture is painted afresh, when it is next needed.
+    // After a text that repainted the whole label the kept picture is painted afresh: at once where the glyphs
+    // are painted on top of it next, otherwise (a font that fails a check) only when it is compared.
     bool whole = true;
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const std::optional<QRegion> changed = digits->showText(texts[i]);
-        if (!changed) {
+        if (!changed && outcome.everGlyphs) {
+            kept = freshPicture(*digits, backdrop);
+            whole = false;
+        } else if (!changed) {
             whole = true;
         } else if (whole) {
             kept = freshPicture(*digits, backdrop);
