@@ -125,10 +125,13 @@ void ClockModel::tick(const QDateTime& now)
             if (time != timeText_) {
                 timeText_ = time;
                 emit timeChanged();
-                const QString line = tidewisp::dateLine(now.date());
-                if (line != dateLine_) {
-                    dateLine_ = line;
-                    emit dateChanged();
+                if (const QDate today = now.date(); today != lineDate_) {
+                    lineDate_ = today;
+                    const QString line = tidewisp::dateLine(today);
+                    if (line != dateLine_) {
+                        dateLine_ = line;
+                        emit dateChanged();
+                    }
                 }
                 if (settings_.chimeEnabled && isChimeTime(time))
                     emit soundRequested(settings_.chimeSound, SoundRole::Chime);

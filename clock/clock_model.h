@@ -158,6 +158,8 @@ private:
     TrayTip trayTip_ = TrayTip::Date;
     QString timeText_;
     QString dateLine_;
+    // The day dateLine_ names: the line is formatted only when the day turns, not every second.
+    QDate lineDate_;
     QString alarmTargetText_;
     std::optional<Rgb> colour_;
     QString lastTrayTip_;

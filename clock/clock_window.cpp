@@ -6,6 +6,7 @@
 #include "clock/see_through.h"
 #include "clock/x11_window.h"
 #include "platform/platform.h"
+#include "ui/digit_text.h"
 #include "ui/face_label.h"
 #include "ui/twips.h"
 
@@ -213,7 +214,7 @@ void ClockWindow::buildFace()
     };
 
     // Standard face, left half of the panel.
-    timeLabel_ = new FaceLabel(facePanel_);
+    timeLabel_ = new DigitText(facePanel_);
     timeLabel_->setObjectName(QStringLiteral("timeLabel_"));
     placeLabel(timeLabel_, twipsRect(555, 105, 1305, 435), Anchor::Centre);
     timeLabel_->setFont(seeThrough(faceFont(gothic, 21.75, true)));
@@ -232,7 +233,7 @@ void ClockWindow::buildFace()
     toAlarmFaceBox_ = modeSwitch(facePanel_, 2640, 360, "toAlarmFaceBox_");
 
     // Alarm face, right half.
-    countdownLabel_ = new FaceLabel(noAlarmText, facePanel_);
+    countdownLabel_ = new DigitText(noAlarmText, facePanel_);
     countdownLabel_->setObjectName(QStringLiteral("countdownLabel_"));
     // Centred on its place, so that a long count ("123d 23h 59m 59s") spreads to both sides instead of
     // running into the face buttons.
@@ -368,12 +369,25 @@ void ClockWindow::setCaption(QLabel* label, const QString& text)
     if (label->text() == text)
         return;
     const QRect before = label->geometry();
-    const bool sameRoom = needsSameRoom(label->font(), label->text(), text);
-    label->setText(text);
-    if (!sameRoom)
+    const QString previous = label->text();
+    QWidget* holder = label->parentWidget();
+    const bool onThisWindow = holder && (holder == this || isAncestorOf(holder));
+    if (auto* digits = qobject_cast<DigitText*>(label)) {
+        // Only the digits that changed are painted again, so only their cells can change shape.
+        if (const std::optional<QRegion> changed = digits->showText(text)) {
+            if (onThisWindow)
+                scheduleMaskUpdate(changed->translated(label->mapTo(this, QPoint(0, 0))));
+            else
+                scheduleMaskUpdate();
+            return;
+        }
+    } else {
+        label->setText(text);
+    }
+    if (!needsSameRoom(label->font(), previous, text))
         fitLabel(label);
     // Only the label's own place, where it was and where it is now, can change shape.
-    if (QWidget* holder = label->parentWidget(); holder && (holder == this || isAncestorOf(holder)))
+    if (onThisWindow)
         scheduleMaskUpdate(before.united(label->geometry()).translated(holder->mapTo(this, QPoint(0, 0))));
     else
         scheduleMaskUpdate();

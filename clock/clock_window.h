@@ -17,6 +17,7 @@ class QWindow;
 namespace tidewisp {
 
 class ClockModel;
+class DigitText;
 class FaceLabel;
 class Platform;
 class CompositorWatch;
@@ -98,14 +99,14 @@ private:
     Platform& platform_;
 
     QWidget* facePanel_ = nullptr;
-    FaceLabel* timeLabel_ = nullptr;
+    DigitText* timeLabel_ = nullptr;
     FaceLabel* dateLabel_ = nullptr;
     QLabel* makerLabel_ = nullptr;
     FaceLabel* colourButton_ = nullptr;
     FaceLabel* settingsButton_ = nullptr;
     FaceLabel* exitButton_ = nullptr;
     QCheckBox* toAlarmFaceBox_ = nullptr;
-    FaceLabel* countdownLabel_ = nullptr;
+    DigitText* countdownLabel_ = nullptr;
     QLabel* alarmTargetLabel_ = nullptr;
     FaceLabel* alarmFaceDateLabel_ = nullptr;
     FaceLabel* alarmFaceColourButton_ = nullptr;

@@ -1,5 +1,7 @@
 #include "clock/see_through.h"
 #include "clock_fixture.h"
+#include "support/paint_watch.h"
+#include "ui/digit_text.h"
 
 #include <QLabel>
 #include <QTest>
@@ -91,9 +93,10 @@ private slots:
         QVERIFY(!native->mask().isEmpty());
         QVERIFY(sameArea(native->mask(), wholeShape(clock)));
 
-        // 9:59:59 to 10:00:01: the time text grows by a digit on the way. The shape is there when the tick is
-        // over, not in something it left for the event loop, which may paint the new text first.
-        for (int second = 0; second < 3; ++second) {
+        // 9:59:59 to 10:00:12: the time text grows by a digit on the way; before and after, only the cells of
+        // the digits that changed are painted and looked at again. The shape is there when the tick is over, not
+        // in something it left for the event loop, which may paint the new text first.
+        for (int second = 0; second < 14; ++second) {
             clock.advance(1);
             QVERIFY2(sameArea(native->mask(), wholeShape(clock)), qPrintable(clock.model().timeText()));
         }
@@ -108,6 +111,28 @@ private slots:
         clock.model().showClockFace();
         window.updateSeeThroughMask();
         QVERIFY(sameArea(native->mask(), wholeShape(clock)));
+    }
+
+    // A second that changes one digit paints that digit's cell, not the whole time.
+    void aTickPaintsOnlyTheChangedDigits()
+    {
+        ClockFixture clock;
+        startOnScreen(clock, typicalSettingsLines());
+        // Past 10:00:00, where the text changes shape, and one second into the new shape, which paints every
+        // digit once.
+        clock.advance(3);
+        clock.advance(1);
+        QCoreApplication::processEvents();
+        auto* time = clock.child<DigitText>(QStringLiteral("timeLabel_"));
+        QVERIFY(time);
+        PaintWatch watch(*time);
+        clock.advance(1);
+        QCoreApplication::processEvents();
+        QCOMPARE(time->text(), QStringLiteral("10:00:03"));
+        QVERIFY(time->paintsGlyphs());
+        QVERIFY(!watch.painted.isEmpty());
+        QVERIFY(watch.painted.boundingRect().width() < time->width() / 4);
+        QVERIFY(sameArea(clock.window().windowHandle()->mask(), wholeShape(clock)));
     }
 
     // What the shape keeps of a text drawn on the key colour is the text's own colour only: an edge pixel blended
