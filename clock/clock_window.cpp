@@ -376,7 +376,7 @@ void ClockWindow::setCaption(QLabel* label, const QString& text)
         // Only the digits that changed are painted again, so only their cells can change shape.
         if (const std::optional<QRegion> changed = digits->showText(text)) {
             if (onThisWindow)
-                scheduleMaskUpdate(changed->translated(label->mapTo(this, QPoint(0, 0))));
+                scheduleMaskUpdate(changed->boundingRect().translated(label->mapTo(this, QPoint(0, 0))));
             else
                 scheduleMaskUpdate();
             return;
@@ -548,10 +548,12 @@ void ClockWindow::startDrag(QWidget* handle)
 {
     if (QWindow* window = windowHandle()) {
         // The window manager moves the window by how far the pointer goes from this point, so it must be where the
-        // pointer is to the device pixel. Qt gives a press's place in whole logical pixels: scaled up on a scaled
-        // screen that can be a device pixel off, and the clock would lag the pointer by as much. The server knows.
-        const QPoint press = (platform_.windowPosition(*this) + pressInWindow_) * devicePixelRatioF();
-        if (x11::startMove(*window, x11::pointerOnRoot().value_or(press)) || window->startSystemMove())
+        // press was to the device pixel: not where the pointer is by now (the user is already dragging, and the
+        // clock would lag by that much), nor Qt's place for it, which is rounded to whole logical pixels. The
+        // server's own report of the press has both right; Qt's place is for a press that came otherwise.
+        const QPoint press = std::exchange(pressOnRoot_, std::nullopt)
+                                 .value_or((platform_.windowPosition(*this) + pressInWindow_) * devicePixelRatioF());
+        if (x11::startMove(*window, press) || window->startSystemMove())
             return;
     }
     // No window manager to move us: follow the mouse ourselves until the button is released.
@@ -639,6 +641,8 @@ void ClockWindow::showEvent(QShowEvent* event)
 
 bool ClockWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
 {
+    if (const std::optional<QPoint> press = x11::pressOnRoot(eventType, message))
+        pressOnRoot_ = press;
     if (x11::mapped(eventType, message) && windowHandle())
         x11::refuseShadow(*windowHandle());
     // The server asks again for what a new shape uncovers, every second. Qt would paint those parts again; the

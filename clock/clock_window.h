@@ -125,6 +125,7 @@ private:
     QRect maskDirty_;     // window coordinates
     QPoint manualDragOffset_;
     QPoint pressInWindow_;
+    std::optional<QPoint> pressOnRoot_; // device pixels, as the server reported the press
     QPoint placeWhileHidden_;
     QWidget* manualDragHandle_ = nullptr;
 };

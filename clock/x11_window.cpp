@@ -12,6 +12,7 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
+#include <xcb/xinput.h>
 
 #include <cstddef>
 #include <cstdlib>
@@ -180,17 +181,29 @@ std::optional<Exposure> exposure(const QByteArray& eventType, const void* messag
     return Exposure{QRect(expose->x, expose->y, expose->width, expose->height), expose->count == 0};
 }
 
-std::optional<QPoint> pointerOnRoot()
+std::optional<QPoint> pressOnRoot(const QByteArray& eventType, const void* message)
 {
+    if (eventType != "xcb_generic_event_t")
+        return std::nullopt;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const uint8_t type = event->response_type & 0x7f;
+    if (type == XCB_BUTTON_PRESS) {
+        const auto* press = static_cast<const xcb_button_press_event_t*>(message);
+        if (press->detail == 1)
+            return QPoint(press->root_x, press->root_y);
+        return std::nullopt;
+    }
+    // Qt takes its pointer events from the input extension where the server has it.
+    if (type != XCB_GE_GENERIC)
+        return std::nullopt;
     xcb_connection_t* c = connection();
-    if (!c)
+    const xcb_query_extension_reply_t* input = c ? xcb_get_extension_data(c, &xcb_input_id) : nullptr;
+    const auto* press = static_cast<const xcb_input_button_press_event_t*>(message);
+    if (!input || !input->present || press->extension != input->major_opcode ||
+        press->event_type != XCB_INPUT_BUTTON_PRESS || press->detail != 1)
         return std::nullopt;
-    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, rootWindow(c)), nullptr);
-    if (!reply)
-        return std::nullopt;
-    const QPoint where(reply->root_x, reply->root_y);
-    std::free(reply);
-    return where;
+    // 16.16 fixed point; the pixel is the whole part, rounded down also left of or above the screen.
+    return QPoint(press->root_x >> 16, press->root_y >> 16);
 }
 
 bool startMove(QWindow& window, const QPoint& root)

@@ -49,8 +49,9 @@ struct Exposure {
 };
 std::optional<Exposure> exposure(const QByteArray& eventType, const void* message);
 
-// Where the pointer is on the screen as the server has it, in device pixels; none off X11.
-std::optional<QPoint> pointerOnRoot();
+// Where a press of the left button was on the screen, in device pixels, as the server reported it, for the event
+// that carries one; Qt gives the same press in whole logical pixels, a device pixel off on a scaled screen.
+std::optional<QPoint> pressOnRoot(const QByteArray& eventType, const void* message);
 
 // The window manager's move, from a press at this root position in device pixels. Qt's own call starts it from
 // the press as Qt places the window, which just after mapping can be the frame-relative 0,0: the window would
