@@ -99,6 +99,7 @@ bool ClockApplication::start()
         guardAgainstSleep();
     });
     guardAgainstSleep();
+    prepareSoundAhead();
     return true;
 }
 
@@ -121,6 +122,8 @@ void ClockApplication::wireModel()
     // of these.
     connect(&model_, &ClockModel::timeChanged, this, &ClockApplication::guardAgainstSleep);
     connect(&model_, &ClockModel::countdownChanged, this, &ClockApplication::guardAgainstSleep);
+    connect(&model_, &ClockModel::timeChanged, this, &ClockApplication::prepareSoundAhead);
+    connect(&model_, &ClockModel::countdownChanged, this, &ClockApplication::prepareSoundAhead);
     connect(trayIcon_.get(), &TrayIcon::leftClicked, this, &ClockApplication::leaveTray);
     // After the icon's own connection: the icon is shown before the clock goes.
     connect(&model_, &ClockModel::trayChanged, this, [this] {
@@ -219,6 +222,17 @@ void ClockApplication::guardAgainstSleep()
         return;
     idleInhibited_ = wanted;
     platform_.holdIdleInhibitor(wanted);
+}
+
+void ClockApplication::prepareSoundAhead()
+{
+    // As long before as the idle inhibitor: the libraries load and the sound server is reached while nothing is
+    // due, and a clock that never sounds never loads them.
+    constexpr qint64 aheadSeconds = 10 * 60;
+    if (soundPrepared_ || ending_ || !model_.soundDueWithin(platform_.now(), aheadSeconds))
+        return;
+    soundPrepared_ = true;
+    platform_.prepareSound();
 }
 
 void ClockApplication::enterTray()

@@ -72,6 +72,8 @@ private:
     QRect clockScreenArea() const;
     // Holds the idle inhibitor while the alarm is near and the wake timer while it is pending; lets go otherwise.
     void guardAgainstSleep();
+    // Has the sound made ready once a sound is near, so that loading it never delays the alarm's second.
+    void prepareSoundAhead();
 
     Platform& platform_;
     SettingsStore store_;
@@ -88,6 +90,7 @@ private:
     bool started_ = false;
     bool ending_ = false;
     bool idleInhibited_ = false;
+    bool soundPrepared_ = false;
     std::optional<QDateTime> wakeMoment_;
     bool missedNoticeShown_ = false; // a missed alarm's notification waits for its box to be answered
 };

@@ -152,6 +152,11 @@ void QtPlatform::beep()
         QApplication::beep();
 }
 
+void QtPlatform::prepareSound()
+{
+    sound_.prepare();
+}
+
 void QtPlatform::notifyAlarm(const QString& summary, const QString& body)
 {
     if (!notifications_)
