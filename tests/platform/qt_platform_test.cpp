@@ -1,9 +1,12 @@
 #include "platform/font_chooser.h"
 #include "platform/qt_platform.h"
+#include "ui/face_fonts.h"
 #include "ui/qt_japanese.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -118,6 +121,34 @@ private slots:
         QVERIFY(families->currentItem());
         QCOMPARE(families->currentItem()->text(), preset.name);
         QCOMPARE(child<QLineEdit>(chooser, "familyEdit_")->text(), preset.name);
+        // The sample shows what the clock will draw.
+        QCOMPARE(QFontInfo(child<QLabel>(chooser, "sample_")->font()).family(), drawnFamily(preset.name));
+    }
+
+    // A Windows name of the design or the settings file is drawn in the installed family that stands for it, in
+    // any case as Windows takes it; an installed name, or one with no stand-in, is asked for as it is.
+    void aWindowsNameIsDrawnInAnInstalledLookAlike_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("drawn");
+        QTest::newRow("proportional gothic") << QStringLiteral("ＭＳ Ｐゴシック") << QStringLiteral("IPAPGothic");
+        QTest::newRow("its Latin name, other case") << QStringLiteral("ms pgothic") << QStringLiteral("IPAPGothic");
+        QTest::newRow("UI gothic") << QStringLiteral("MS UI Gothic") << QStringLiteral("IPAPGothic");
+        QTest::newRow("heavy sans") << QStringLiteral("Arial Black") << QStringLiteral("DejaVu Sans");
+        QTest::newRow("sans") << QStringLiteral("Arial") << QStringLiteral("Liberation Sans");
+        QTest::newRow("installed") << QStringLiteral("DejaVu Serif") << QStringLiteral("DejaVu Serif");
+        QTest::newRow("a look-alike itself") << QStringLiteral("IPAGothic") << QStringLiteral("IPAGothic");
+        QTest::newRow("unknown") << QStringLiteral("存在しないフォント") << QStringLiteral("存在しないフォント");
+    }
+    void aWindowsNameIsDrawnInAnInstalledLookAlike()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, drawn);
+        QCOMPARE(drawnFamily(name), drawn);
+        const QFont font = namedFont(name, 12);
+        QCOMPARE(font.pointSize(), 12);
+        if (QFontDatabase::families().contains(drawn))
+            QCOMPARE(QFontInfo(font).family(), drawn);
     }
 
     void theChooserOffersFourStylesHalfPointsAndNoEffects()
