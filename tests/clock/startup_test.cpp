@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTest>
 
@@ -156,6 +157,16 @@ private slots:
             unlikeDesign(window, {QStringLiteral("caption: バックグラウンド化処理中...　しばらくお待ちください。")}),
             QString());
         QCOMPARE(window.size(), QSize(px(4905), px(315)));
+        // Its bar is built when it shows, with the progress set before, and fills the window.
+        window.setProgress(35);
+        QVERIFY(!window.findChild<QProgressBar*>());
+        window.show();
+        const auto* bar = window.findChild<QProgressBar*>(QStringLiteral("progressBar_"));
+        QVERIFY(bar && bar->isVisible());
+        QCOMPARE(bar->value(), 35);
+        QCOMPARE(bar->geometry(), window.rect());
+        window.setProgress(100);
+        QCOMPARE(bar->value(), 100);
     }
 
     void aSecondInstanceSaysSoAndEndsWithoutTouchingTheFile()
