@@ -100,6 +100,8 @@ bool ClockApplication::start()
     });
     guardAgainstSleep();
     prepareSoundAhead();
+    // Once the face has been drawn a time or two, its glyphs are cached and what setting it up took is not needed.
+    secondsToMemoryRelease_ = 2;
     return true;
 }
 
@@ -164,6 +166,8 @@ void ClockApplication::wireSession()
 void ClockApplication::onSecond()
 {
     model_.tick(platform_.now());
+    if (secondsToMemoryRelease_ > 0 && --secondsToMemoryRelease_ == 0)
+        platform_.releaseUnusedMemory();
     // The notification area went away (its panel ended or crashed) while the clock was in it: nobody could reach
     // the clock there, not even a new start. It comes back on screen where it was, and stays there when a
     // notification area returns; the user chooses again.
@@ -247,6 +251,7 @@ void ClockApplication::enterTray()
     progress.setProgress(35);
     model_.enterTray();
     progress.setProgress(100);
+    secondsToMemoryRelease_ = 1;
 }
 
 void ClockApplication::leaveTray()

@@ -91,6 +91,8 @@ private:
     bool ending_ = false;
     bool idleInhibited_ = false;
     bool soundPrepared_ = false;
+    // Seconds until what the start or the move into the tray left behind is handed back; 0: nothing due.
+    int secondsToMemoryRelease_ = 0;
     std::optional<QDateTime> wakeMoment_;
     bool missedNoticeShown_ = false; // a missed alarm's notification waits for its box to be answered
 };

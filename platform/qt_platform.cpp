@@ -21,11 +21,14 @@
 
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/close_range.h>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -50,6 +53,35 @@ void keepCaptionWhole(QMessageBox& box, const QString& caption)
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   grid->columnCount());
 }
+// FreeType reads a font file through a private read-only mapping, and setting a font up reads far more of it
+// (character maps, layout tables, names) than drawing the few glyphs the clock shows, which are cached once drawn.
+// Those pages are dropped from this process; the file's data stays in the page cache, and a page read again comes
+// back from there unchanged: the mapping can never have been written, so nothing of it is lost.
+void releaseFontFilePages()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> fontSuffixes{".ttf", ".otf", ".ttc", ".otc", ".pfb", ".pfa"};
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        // start-end perms offset device inode path
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields.at(1) != "r--p")
+            continue;
+        const QByteArray path = fields.mid(5).join(' ').toLower();
+        if (std::none_of(fontSuffixes.begin(), fontSuffixes.end(),
+                         [&path](const QByteArray& suffix) { return path.endsWith(suffix); }))
+            continue;
+        const QList<QByteArray> range = fields.at(0).split('-');
+        bool startOk = false;
+        bool endOk = false;
+        const quintptr start = range.value(0).toULongLong(&startOk, 16);
+        const quintptr end = range.value(1).toULongLong(&endOk, 16);
+        if (startOk && endOk && end > start)
+            ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+    }
+}
+
 } // namespace
 
 QtPlatform::QtPlatform()
@@ -155,6 +187,12 @@ void QtPlatform::beep()
 void QtPlatform::prepareSound()
 {
     sound_.prepare();
+}
+
+void QtPlatform::releaseUnusedMemory()
+{
+    ::malloc_trim(0);
+    releaseFontFilePages();
 }
 
 void QtPlatform::notifyAlarm(const QString& summary, const QString& body)

@@ -31,6 +31,7 @@ public:
     bool playSound(const QString& path, SoundRole role) override;
     void beep() override;
     void prepareSound() override;
+    void releaseUnusedMemory() override;
     void notifyAlarm(const QString& summary, const QString& body) override;
     void withdrawAlarmNotification() override;
     void holdIdleInhibitor(bool hold) override;

@@ -169,6 +169,30 @@ private slots:
         QCOMPARE(bar->value(), 100);
     }
 
+    // What starting, and later the move into the tray, left behind is handed back once, when the face has been
+    // drawn: not while it is still being set up, and not every second.
+    void memoryLeftBehindIsHandedBackOnce()
+    {
+        ClockFixture clock;
+        QVERIFY(clock.startWith(typicalSettingsLines()));
+        QCOMPARE(clock.fake.memoryReleases, 0);
+        clock.advance(1);
+        QCOMPARE(clock.fake.memoryReleases, 0);
+        clock.advance(1);
+        QCOMPARE(clock.fake.memoryReleases, 1);
+        for (int second = 0; second < 5; ++second)
+            clock.advance(1);
+        QCOMPARE(clock.fake.memoryReleases, 1);
+
+        emit clock.window().trayRequested();
+        QVERIFY(clock.model().inTray());
+        QCOMPARE(clock.fake.memoryReleases, 1);
+        clock.advance(1);
+        QCOMPARE(clock.fake.memoryReleases, 2);
+        clock.advance(1);
+        QCOMPARE(clock.fake.memoryReleases, 2);
+    }
+
     void aSecondInstanceSaysSoAndEndsWithoutTouchingTheFile()
     {
         ClockFixture clock;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +19,28 @@
 #include <functional>
 
 using namespace tidewisp;
+
+namespace {
+
+// Resident KiB of the font files this process has mapped.
+qint64 residentFontFileKb()
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 total = 0;
+    bool inFont = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields.at(0).contains('-'))
+            inFont = fields.last().endsWith(".ttf") || fields.last().endsWith(".otf");
+        else if (inFont && fields.size() >= 2 && fields.at(0) == "Rss:")
+            total += fields.at(1).toLongLong();
+    }
+    return total;
+}
+
+} // namespace
 
 Q_DECLARE_METATYPE(tidewisp::FontChoice)
 
@@ -149,6 +172,33 @@ private slots:
         QCOMPARE(font.pointSize(), 12);
         if (QFontDatabase::families().contains(drawn))
             QCOMPARE(QFontInfo(font).family(), drawn);
+    }
+
+    // What reading the fonts in left resident goes back to the system; text draws exactly as before, glyphs
+    // already drawn and new ones alike.
+    void fontFilePagesGoBackAndTextStillDraws()
+    {
+        const QFont font = namedFont(QStringLiteral("ＭＳ Ｐゴシック"), 20);
+        const auto draw = [&font](const QString& text) {
+            QImage image(240, 40, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.drawText(image.rect(), Qt::AlignCenter, text);
+            return image;
+        };
+        const QImage drawn = draw(QStringLiteral("12:34 時計"));
+        const qint64 resident = residentFontFileKb();
+        QVERIFY(resident > 0);
+
+        QtPlatform platform;
+        platform.releaseUnusedMemory();
+        QVERIFY2(residentFontFileKb() < resident, qPrintable(QString::number(residentFontFileKb())));
+
+        QCOMPARE(draw(QStringLiteral("12:34 時計")), drawn);
+        const QImage fresh = draw(QStringLiteral("56:78 分秒"));
+        QCOMPARE(fresh, draw(QStringLiteral("56:78 分秒")));
+        QVERIFY(fresh != draw(QString()));
     }
 
     void theChooserOffersFourStylesHalfPointsAndNoEffects()

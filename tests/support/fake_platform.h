@@ -108,6 +108,9 @@ public:
     void reportError(const QString& text) override { reportedErrors << text; }
     bool playSound(const QString& path, SoundRole role) override;
     void beep() override { ++beeps; }
+    // How often unused memory was handed back.
+    int memoryReleases = 0;
+    void releaseUnusedMemory() override { ++memoryReleases; }
     void prepareSound() override
     {
         if (soundPreparations++ == 0)
