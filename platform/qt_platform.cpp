@@ -54,22 +54,24 @@ void keepCaptionWhole(QMessageBox& box, const QString& caption)
                   grid->columnCount());
 }
 // FreeType reads a font file through a private read-only mapping, and setting a font up reads far more of it
-// (character maps, layout tables, names) than drawing the few glyphs the clock shows, which are cached once drawn.
-// Those pages are dropped from this process; the file's data stays in the page cache, and a page read again comes
-// back from there unchanged: the mapping can never have been written, so nothing of it is lost.
-void releaseFontFilePages()
+// (character maps, layout tables, names) than drawing the few glyphs the clock shows, which are cached once drawn;
+// Qt's translation catalogue is mapped the same way and read only when one of Qt's own boxes opens. Those pages are
+// dropped from this process; the file's data stays in the page cache, and a page read again comes back from there
+// unchanged: such a mapping can never have been written, so nothing of it is lost. Other read-only private
+// mappings (a library's relocated data) were written before they were made read-only and are left alone.
+void releaseDataFilePages()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
         return;
-    const QList<QByteArray> fontSuffixes{".ttf", ".otf", ".ttc", ".otc", ".pfb", ".pfa"};
+    const QList<QByteArray> dataSuffixes{".ttf", ".otf", ".ttc", ".otc", ".pfb", ".pfa", ".qm"};
     for (const QByteArray& line : maps.readAll().split('\n')) {
         // start-end perms offset device inode path
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() < 6 || fields.at(1) != "r--p")
             continue;
         const QByteArray path = fields.mid(5).join(' ').toLower();
-        if (std::none_of(fontSuffixes.begin(), fontSuffixes.end(),
+        if (std::none_of(dataSuffixes.begin(), dataSuffixes.end(),
                          [&path](const QByteArray& suffix) { return path.endsWith(suffix); }))
             continue;
         const QList<QByteArray> range = fields.at(0).split('-');
@@ -192,7 +194,7 @@ void QtPlatform::prepareSound()
 void QtPlatform::releaseUnusedMemory()
 {
     ::malloc_trim(0);
-    releaseFontFilePages();
+    releaseDataFilePages();
 }
 
 void QtPlatform::notifyAlarm(const QString& summary, const QString& body)

@@ -29,7 +29,8 @@ QString drawnFamily(const QString& family)
     // Any other name goes to the font system as it is, without a look at the installed families.
     if (lookAlikes.isEmpty())
         return family;
-    const QStringList installed = QFontDatabase::families();
+    // Read once, as Qt reads the installed fonts once: a font installed while the clock runs is seen by neither.
+    static const QStringList installed = QFontDatabase::families();
     if (installed.contains(family, Qt::CaseInsensitive))
         return family;
     for (const QString& lookAlike : lookAlikes) {
