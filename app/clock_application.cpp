@@ -97,6 +97,9 @@ bool ClockApplication::start()
         guardAgainstSleep();
     });
     guardAgainstSleep();
+    prepareSoundAhead();
+    // Once the face has been drawn a time or two, its glyphs are cached and what setting it up took is not needed.
+    secondsToMemoryRelease_ = 2;
     return true;
 }
 
@@ -119,6 +122,8 @@ void ClockApplication::wireModel()
     // of these.
     connect(&model_, &ClockModel::timeChanged, this, &ClockApplication::guardAgainstSleep);
     connect(&model_, &ClockModel::countdownChanged, this, &ClockApplication::guardAgainstSleep);
+    connect(&model_, &ClockModel::timeChanged, this, &ClockApplication::prepareSoundAhead);
+    connect(&model_, &ClockModel::countdownChanged, this, &ClockApplication::prepareSoundAhead);
     connect(trayIcon_.get(), &TrayIcon::leftClicked, this, &ClockApplication::leaveTray);
     // After the icon's own connection: the icon is shown before the clock goes.
     connect(&model_, &ClockModel::trayChanged, this, [this] {
@@ -160,6 +165,8 @@ void ClockApplication::wireSession()
 void ClockApplication::onSecond()
 {
     model_.tick(platform_.now());
+    if (secondsToMemoryRelease_ > 0 && --secondsToMemoryRelease_ == 0)
+        platform_.releaseUnusedMemory();
     // The notification area went away (its panel ended or crashed) while the clock was in it: nobody could reach
     // the clock there, not even a new start. It comes back on screen where it was, and stays there when a
     // notification area returns; the user chooses again.
@@ -220,6 +227,17 @@ void ClockApplication::guardAgainstSleep()
     platform_.holdIdleInhibitor(wanted);
 }
 
+void ClockApplication::prepareSoundAhead()
+{
+    // As long before as the idle inhibitor: the libraries load and the sound server is reached while nothing is
+    // due, and a clock that never sounds never loads them.
+    constexpr qint64 aheadSeconds = 10 * 60;
+    if (soundPrepared_ || ending_ || !model_.soundDueWithin(platform_.now(), aheadSeconds))
+        return;
+    soundPrepared_ = true;
+    platform_.prepareSound();
+}
+
 void ClockApplication::enterTray()
 {
     // Hidden without a notification area, the clock could be reached by no one, not even a new start.
@@ -232,6 +250,7 @@ void ClockApplication::enterTray()
     progress.setProgress(35);
     model_.enterTray();
     progress.setProgress(100);
+    secondsToMemoryRelease_ = 1;
 }
 
 void ClockApplication::leaveTray()

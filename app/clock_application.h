@@ -75,6 +75,8 @@ private:
     QRect clockScreenArea() const;
     // Holds the idle inhibitor while the alarm is near and the wake timer while it is pending; lets go otherwise.
     void guardAgainstSleep();
+    // Has the sound made ready once a sound is near, so that loading it never delays the alarm's second.
+    void prepareSoundAhead();
 
     Platform& platform_;
     SettingsStore store_;
@@ -91,6 +93,9 @@ private:
     bool started_ = false;
     bool ending_ = false;
     bool idleInhibited_ = false;
+    bool soundPrepared_ = false;
+    // Seconds until what the start or the move into the tray left behind is handed back; 0: nothing due.
+    int secondsToMemoryRelease_ = 0;
     std::optional<QDateTime> wakeMoment_;
     bool missedNoticeShown_ = false; // a missed alarm's notification waits for its box to be answered
 };

@@ -1,7 +1,6 @@
 #include "app/autostart.h"
 #include "app/clock_application.h"
 #include "app/termination_signals.h"
-#include "clock/face_fonts.h"
 #include "platform/qt_platform.h"
 #include "platform/x_display.h"
 #include "ui/qt_japanese.h"
@@ -149,7 +148,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral("3.12.0004"));
     QApplication::setDesktopFileName(QStringLiteral("com.quillora.tidewisp"));
     QApplication::setQuitOnLastWindowClosed(false);
-    tidewisp::registerFontSubstitutes();
     tidewisp::installQtJapanese(app);
 
     tidewisp::QtPlatform platform;

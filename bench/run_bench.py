@@ -5,6 +5,8 @@ Everything runs on its own X display with its own window manager and tray host, 
 is touched and every program sees the same conditions. Figures per program:
 
   start-up      exec to its first window mapped, taken from the X server's MapNotify (median of N runs)
+  start-up instructions
+                callgrind's count from exec to the first picture the window receives (below)
   RSS, PSS      after the program has settled for a few seconds, alone on the desktop
   CPU, ctxt     CPU time and context switches (all threads) per second over an idle window
   RSS growth    resident memory at the end of the idle window minus at its start
@@ -360,6 +362,39 @@ def measure_startup(desktop, programs, runs, results):
             time.sleep(0.3)
 
 
+# Content reaches an X window through the backing store's upload of its pixels, shared-memory or plain; the first
+# one ends the count. The map alone shows an empty frame, and the marker lies in both Qt programs alike, so nothing
+# outside the process (the window manager's pace, a busy machine) moves the figure. xclock draws with Xlib and has
+# no such upload.
+FIRST_CONTENT = ("xcb_shm_put_image", "xcb_put_image")
+
+
+def measure_startup_instructions(desktop, programs, runs, workdir, results):
+    log(f"start-up instructions: {runs} round(s) under callgrind, counted up to the first picture")
+    out = workdir / "callgrind-startup"
+    out.mkdir(exist_ok=True)
+    for round_number in range(runs):
+        for program in programs:
+            if program.to_tray or program.name == "xclock":
+                continue
+            prefix = out / f"{program.name}-{round_number}"
+            wrapper = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={prefix}.%p"]
+            wrapper += [f"--dump-after={marker}" for marker in FIRST_CONTENT]
+            process = program.start(wrapper)
+            first = Path(f"{prefix}.{process.pid}.1")
+            deadline = time.monotonic() + 240
+            total = None
+            while total is None and time.monotonic() < deadline and process.poll() is None:
+                time.sleep(0.2)
+                # A dump is written at once but not in one piece: its total line comes last.
+                total = read_callgrind_total(first, "totals:") if first.exists() else None
+            stop(process, timeout=60)
+            if total is None:
+                log(f"{program.name}: no picture under callgrind")
+            else:
+                results[program.name]["startup_instr"].append(total)
+
+
 def start_settled(desktop, program, timeout=30):
     """Starts a program and brings it to its measured state; the process, or None when that failed."""
     started = now_ns()
@@ -467,10 +502,11 @@ def measure_instructions(desktop, programs, rounds, warmup, window, workdir, res
             stop(process, timeout=60)
 
 
-def read_callgrind_total(path):
+def read_callgrind_total(path, *markers):
+    markers = markers or ("summary:", "totals:")
     with open(path, errors="replace") as dump:
         for line in dump:
-            if line.startswith("summary:") or line.startswith("totals:"):
+            if line.startswith(markers):
                 return int(line.split()[1])
     return None
 
@@ -520,6 +556,7 @@ def measure_alarms(desktop, program, count, lead, results, key):
 MEASURES = [
     # key, heading, format, lower is better
     ("startup_ms", "start-up ms", "{:.0f}"),
+    ("startup_instr", "start-up instructions", "{:,.0f}"),
     ("rss_kb", "RSS MiB", "{:.1f}"),
     ("pss_kb", "PSS MiB", "{:.1f}"),
     ("instr_per_s", "instructions/s", "{:,.0f}"),
@@ -562,11 +599,12 @@ def budgets(results, alarms):
     for name in ("clock", "countdown", "tray"):
         check(f"{name}: instructions/s ÷ reference", ratio(name, "instr_per_s"), 1.0, "≤ 1.0")
         check(f"{name}: context switches/s", median(results[name]["ctxt_per_s"]), 5.0, "≤ 5")
-        check(f"{name}: RSS ÷ reference", ratio(name, "rss_kb"), 1.15, "≤ 1.15")
+        check(f"{name}: RSS ÷ reference", ratio(name, "rss_kb"), 1.05, "≤ 1.05")
         growth = median(results[name]["rss_growth_kb"])
         check(f"{name}: RSS growth KiB", None if growth is None else float(growth), 0.0, "0")
     for name in ("clock", "countdown"):
         check(f"{name}: start-up ÷ reference", ratio(name, "startup_ms"), 1.5, "≤ 1.5")
+        check(f"{name}: start-up instructions ÷ reference", ratio(name, "startup_instr"), 1.2, "≤ 1.2")
     idle = alarms.get("idle")
     if idle:
         lat = idle["latencies"]
@@ -600,7 +638,7 @@ def report(results, alarms, programs, settings, path):
         cells = []
         for key, _, _ in MEASURES:
             value = median(results[program.name][key])
-            if program.to_tray and key == "startup_ms":
+            if program.to_tray and key in ("startup_ms", "startup_instr"):
                 cells.append("as clock")
                 continue
             cell = shown(key, value)
@@ -649,20 +687,28 @@ def report(results, alarms, programs, settings, path):
 # ---------------------------------------------------------------- main
 
 
+PHASES = ("startup", "startup-instructions", "memory", "idle", "instructions", "alarms", "system")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", type=Path, default=SOURCE / "build")
     parser.add_argument("--out", type=Path, default=SOURCE / "bench" / "results" / "latest.md")
     parser.add_argument("--quick", action="store_true", help="short windows and few rounds, to try the bench")
-    parser.add_argument("--only", default="startup,memory,idle,instructions,alarms,system")
+    parser.add_argument("--only", default=",".join(PHASES),
+                        help="comma-separated phases: " + ", ".join(PHASES))
     args = parser.parse_args()
 
     quick = args.quick
-    if quick:
-        # A trial run never takes the place of a real one.
-        args.out = args.build / "bench" / "results-quick.md"
+    phases = set(args.only.split(","))
+    if phases - set(PHASES):
+        sys.exit(f"bench: no such phase: {', '.join(sorted(phases - set(PHASES)))}")
+    if quick or phases != set(PHASES):
+        # A trial or partial run never takes the place of a real one.
+        args.out = args.build / "bench" / ("results-quick.md" if quick else "results-partial.md")
     config = {
         "startup_runs": 2 if quick else 7,
+        "startup_instr_runs": 1 if quick else 3,
         "memory_rounds": 1 if quick else 3,
         "settle_s": 2 if quick else 5,
         "idle_rounds": 1 if quick else 3,
@@ -674,7 +720,6 @@ def main():
         "alarms": 2 if quick else 10,
         "loaded_alarms": 2 if quick else 20,
     }
-    phases = set(args.only.split(","))
     build = args.build.resolve()
     for tool in ("Xvfb", "openbox", "trayer", "xdotool", "xclock", "valgrind", "callgrind_control"):
         if not shutil.which(tool):
@@ -694,6 +739,8 @@ def main():
             alarms = {}
             if "startup" in phases:
                 measure_startup(desktop, programs, config["startup_runs"], results)
+            if "startup-instructions" in phases:
+                measure_startup_instructions(desktop, programs, config["startup_instr_runs"], workdir, results)
             if "memory" in phases:
                 measure_memory(desktop, programs, config["memory_rounds"], config["settle_s"], results)
             if "idle" in phases:
@@ -710,7 +757,8 @@ def main():
                 log(f"alarms: {config['loaded_alarms']} with {cores} busy loops")
                 with BusyLoops(cores):
                     measure_alarms(desktop, alarm_clock, config["loaded_alarms"], 5, alarms, "loaded")
-            settings = (f"Start-up: median of {config['startup_runs']} runs. Memory: {config['memory_rounds']} "
+            settings = (f"Start-up: median of {config['startup_runs']} runs; its instructions from exec to the "
+                        f"first picture, median of {config['startup_instr_runs']}. Memory: {config['memory_rounds']} "
                         f"rounds, read after {config['settle_s']} s alone. Idle: {config['idle_rounds']} rounds "
                         f"of {config['idle_window_s']} s, all five side by side, opened {config['warmup_s']} s "
                         f"after start-up. Instructions: callgrind over {config['instr_window_s']} s, opened "

@@ -47,6 +47,18 @@ bool ClockModel::alarmDueWithin(const QDateTime& now, qint64 seconds) const
     return moment && now.secsTo(*moment) <= seconds;
 }
 
+bool ClockModel::soundDueWithin(const QDateTime& now, qint64 seconds) const
+{
+    if (alarmDueWithin(now, seconds))
+        return true;
+    if (!clockTicking_ || !settings_.chimeEnabled)
+        return false;
+    // The chime sounds on every full and half hour.
+    constexpr int halfHour = 30 * 60;
+    const int intoHalfHour = now.time().minute() % 30 * 60 + now.time().second();
+    return (halfHour - intoHalfHour) % halfHour <= seconds;
+}
+
 QString ClockModel::countdownText() const
 {
     switch (alarmState_) {

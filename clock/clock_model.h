@@ -81,6 +81,8 @@ public:
     // Whether the countdown runs to a moment at most `seconds` after now (or just past it, not yet rung): while it
     // does, the machine must not doze off.
     bool alarmDueWithin(const QDateTime& now, qint64 seconds) const;
+    // Whether the alarm or a chime sounds at most `seconds` after now.
+    bool soundDueWithin(const QDateTime& now, qint64 seconds) const;
 
     // What the face shows.
     QString timeText() const { return timeText_; }

@@ -7,6 +7,7 @@
 #include "clock/x11_window.h"
 #include "platform/platform.h"
 #include "ui/digit_text.h"
+#include "ui/face_fonts.h"
 #include "ui/face_label.h"
 #include "ui/twips.h"
 
@@ -70,7 +71,7 @@ QFont blended(QFont font)
 
 QFont faceFont(const QString& family, double pointSize, bool bold = false)
 {
-    QFont font(family);
+    QFont font(drawnFamily(family));
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
@@ -396,7 +397,7 @@ void ClockWindow::setCaption(QLabel* label, const QString& text)
 void ClockWindow::applyFont(QLabel* label, const FaceFont& face)
 {
     QFont font = designFont(label);
-    font.setFamily(face.family);
+    font.setFamily(drawnFamily(face.family));
     if (face.pointSize > 0)
         font.setPointSizeF(face.pointSize);
     font.setBold(face.style.bold);

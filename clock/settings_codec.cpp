@@ -2,7 +2,6 @@
 
 #include "clock/font_style.h"
 
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -142,21 +141,49 @@ QString decodeSettingsText(const QByteArray& bytes)
 
 QStringList splitSettingsLines(const QString& text)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineBreak);
+    // CR LF, CR and LF each end a line.
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != u'\r' && text.at(i) != u'\n')
+            continue;
+        lines << text.mid(start, i - start);
+        if (text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines << text.mid(start);
     // The break after the last line does not start another one.
-    if (!lines.isEmpty() && lines.last().isEmpty())
+    if (lines.last().isEmpty())
         lines.removeLast();
     return lines;
 }
 
 double leadingNumber(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
-    const auto match = number.match(text);
-    if (!match.hasMatch())
+    // ASCII blanks and digits only, as BASIC reads them: a full-width digit or a no-break space ends the number.
+    const auto isBlank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size && isBlank(text.at(i)))
+        ++i;
+    const qsizetype start = i;
+    if (i < size && (text.at(i) == u'+' || text.at(i) == u'-'))
+        ++i;
+    const qsizetype integerStart = i;
+    while (i < size && isDigit(text.at(i)))
+        ++i;
+    const bool hasInteger = i > integerStart;
+    // "12", "12." and "12.5" have digits before the point; without them, digits must follow it (".5").
+    if (i < size && text.at(i) == u'.' && (hasInteger || (i + 1 < size && isDigit(text.at(i + 1))))) {
+        ++i;
+        while (i < size && isDigit(text.at(i)))
+            ++i;
+    } else if (!hasInteger) {
         return 0;
-    return match.captured(1).toDouble();
+    }
+    return QStringView(text).mid(start, i - start).toDouble();
 }
 
 Settings parseSettingsLines(const QStringList& rawLines)

@@ -13,18 +13,28 @@ StartupWindow::StartupWindow(QWidget* parent) : QWidget(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(px(4905), px(315));
-
-    progressBar_ = new QProgressBar(this);
-    progressBar_->setObjectName(QStringLiteral("progressBar_"));
-    progressBar_->setRange(0, 100);
-    progressBar_->setValue(0);
-    progressBar_->setGeometry(rect());
-    progressBar_->setTextVisible(false);
 }
 
 void StartupWindow::setProgress(int percent)
 {
-    progressBar_->setValue(percent);
+    percent_ = percent;
+    if (progressBar_)
+        progressBar_->setValue(percent);
+}
+
+void StartupWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (progressBar_)
+        return;
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("progressBar_"));
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(percent_);
+    progressBar_->setGeometry(rect());
+    progressBar_->setTextVisible(false);
+    // The window is already on its way to the screen: a child made now is shown by hand.
+    progressBar_->show();
 }
 
 } // namespace tidewisp

@@ -6,7 +6,8 @@ class QProgressBar;
 
 namespace tidewisp {
 
-// The thin progress window that flashes up while the clock moves into the notification area.
+// The thin progress window that flashes up while the clock moves into the notification area. Its bar is made when
+// the window first shows: a clock that never goes to the tray never builds it.
 class StartupWindow : public QWidget
 {
     Q_OBJECT
@@ -15,8 +16,12 @@ public:
 
     void setProgress(int percent);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QProgressBar* progressBar_ = nullptr;
+    int percent_ = 0;
 };
 
 } // namespace tidewisp

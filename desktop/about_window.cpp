@@ -4,6 +4,7 @@
 #include "desktop/help_launcher.h"
 #include "desktop/support_addresses.h"
 #include "platform/platform.h"
+#include "ui/face_fonts.h"
 #include "ui/twips.h"
 
 #include <QFrame>
@@ -33,7 +34,7 @@ void setColors(QWidget* widget, const QColor& back, const QColor& text)
 
 QFont heavyFont(double pointSize)
 {
-    QFont font(QStringLiteral("Arial Black"));
+    QFont font = namedFont(QStringLiteral("Arial Black"));
     font.setPointSizeF(pointSize);
     // Where Arial Black itself is missing, its stand-in must still look heavy.
     font.setWeight(QFont::Black);
@@ -89,7 +90,7 @@ AboutWindow::AboutWindow(Platform& platform, QWidget* parent) : QWidget(parent),
     setWindowTitle(programTitle);
     // A small fixed tool window: a caption and a close box, nothing to maximise or minimise.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    QFont font = namedFont(QStringLiteral("ＭＳ Ｐゴシック"));
     font.setPointSizeF(9);
     setFont(font);
 

@@ -5,6 +5,7 @@
 #include "desktop/menu_entry.h"
 #include "desktop/panel_menu_placement.h"
 #include "platform/platform.h"
+#include "ui/face_fonts.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ PanelMenu::PanelMenu(Platform& platform, QWidget* parent) : QWidget(parent), pla
     setWindowTitle(programTitle);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(px(panelMenuWidthTwips), px(panelMenuHeightTwips));
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    QFont font = namedFont(QStringLiteral("ＭＳ Ｐゴシック"));
     font.setPointSizeF(9);
     setFont(font);
 

@@ -3,6 +3,7 @@
 #include "clock/clock_model.h"
 #include "dialogs/font_dialog_logic.h"
 #include "ui/dialog_layout.h"
+#include "ui/face_fonts.h"
 #include "ui/twips.h"
 
 #include <QLineEdit>
@@ -28,7 +29,7 @@ FontDialog::FontDialog(ClockModel& model, Platform& platform, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("フォント設定"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    setFont(namedFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     setFixedSize(px(3780), px(3930));
     buildControls();
 

@@ -5,6 +5,7 @@
 #include "dialogs/settings_dialog_logic.h"
 #include "platform/platform.h"
 #include "ui/dialog_layout.h"
+#include "ui/face_fonts.h"
 #include "ui/twips.h"
 
 #include <QCalendarWidget>
@@ -80,7 +81,7 @@ SettingsDialog::SettingsDialog(ClockModel& model, Platform& platform, QWidget* p
 {
     setWindowTitle(QStringLiteral("設定 & アプリ情報"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    setFont(namedFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     buildControls();
     fillFromSettings();
     // Connected only now: filling the controls sets the layout in full and must not run the user's mode switch.
@@ -90,7 +91,7 @@ SettingsDialog::SettingsDialog(ClockModel& model, Platform& platform, QWidget* p
 void SettingsDialog::buildControls()
 {
     auto* productLabel = new QLabel(programTitle, this);
-    QFont heading(QStringLiteral("Arial Black"), 12);
+    QFont heading = namedFont(QStringLiteral("Arial Black"), 12);
     heading.setWeight(QFont::Black);
     productLabel->setFont(heading);
     placeAt(productLabel, 0, 180, 3015, 330);

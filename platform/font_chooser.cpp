@@ -1,6 +1,7 @@
 #include "platform/font_chooser.h"
 
 #include "clock/font_style.h"
+#include "ui/face_fonts.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -134,7 +135,7 @@ void FontChooser::buildControls()
 void FontChooser::fillFamilies(const QString& preset)
 {
     QStringList families = QFontDatabase::families();
-    // A name the user has that no installed family carries (it is drawn through a substitute) is still theirs.
+    // A name the user has that no installed family carries (it is drawn in a look-alike) is still theirs.
     if (!preset.isEmpty() && !families.contains(preset))
         families.prepend(preset);
     familyList_->addItems(families);
@@ -190,7 +191,7 @@ FontChoice FontChooser::choice() const
 void FontChooser::updateSample()
 {
     const FontChoice chosen = choice();
-    QFont font(chosen.name);
+    QFont font(drawnFamily(chosen.name));
     if (chosen.pointSize > 0)
         font.setPointSizeF(chosen.pointSize);
     font.setBold(chosen.bold);

@@ -12,8 +12,8 @@ class QPushButton;
 namespace tidewisp {
 
 // The font chooser: a family, one of the four style words and a size, with a sample. It keeps what the user has:
-// a family name that only resolves through a substitute ("ＭＳ Ｐゴシック") is listed and chosen as written and comes
-// back unchanged; every family offers all four styles, as the clock draws a missing bold or italic itself; sizes
+// a family name that is only drawn in a look-alike ("ＭＳ Ｐゴシック") is listed and chosen as written and comes back
+// unchanged; every family offers all four styles, as the clock draws a missing bold or italic itself; sizes
 // may have fractions (10.5). It offers no effects: the clock's texts have none.
 class FontChooser : public QDialog
 {

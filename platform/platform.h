@@ -84,6 +84,12 @@ public:
     virtual bool playSound(const QString& path, SoundRole role) = 0;
     // The desktop's bell, an event sound.
     virtual void beep() = 0;
+    // Makes ready, without waiting, what playing takes, so that a sound due soon starts on its second.
+    virtual void prepareSound() = 0;
+    // Hands back to the system what starting or a window that has gone left behind: freed memory the allocator
+    // keeps, and the pages of font files and translations read while they were set up. Whatever is still used
+    // comes back.
+    virtual void releaseUnusedMemory() = 0;
 
     // A desktop notification about the alarm, shown until withdrawn or replaced by the next one. Without a
     // notification service nothing happens: the alarm's own window and sound never depend on it.

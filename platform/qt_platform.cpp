@@ -21,11 +21,14 @@
 
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/close_range.h>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -50,6 +53,37 @@ void keepCaptionWhole(QMessageBox& box, const QString& caption)
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   grid->columnCount());
 }
+// FreeType reads a font file through a private read-only mapping, and setting a font up reads far more of it
+// (character maps, layout tables, names) than drawing the few glyphs the clock shows, which are cached once drawn;
+// Qt's translation catalogue is mapped the same way and read only when one of Qt's own boxes opens. Those pages are
+// dropped from this process; the file's data stays in the page cache, and a page read again comes back from there
+// unchanged: such a mapping can never have been written, so nothing of it is lost. Other read-only private
+// mappings (a library's relocated data) were written before they were made read-only and are left alone.
+void releaseDataFilePages()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> dataSuffixes{".ttf", ".otf", ".ttc", ".otc", ".pfb", ".pfa", ".qm"};
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        // start-end perms offset device inode path
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields.at(1) != "r--p")
+            continue;
+        const QByteArray path = fields.mid(5).join(' ').toLower();
+        if (std::none_of(dataSuffixes.begin(), dataSuffixes.end(),
+                         [&path](const QByteArray& suffix) { return path.endsWith(suffix); }))
+            continue;
+        const QList<QByteArray> range = fields.at(0).split('-');
+        bool startOk = false;
+        bool endOk = false;
+        const quintptr start = range.value(0).toULongLong(&startOk, 16);
+        const quintptr end = range.value(1).toULongLong(&endOk, 16);
+        if (startOk && endOk && end > start)
+            ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+    }
+}
+
 } // namespace
 
 QtPlatform::QtPlatform()
@@ -150,6 +184,17 @@ void QtPlatform::beep()
 {
     if (!sound_.bell())
         QApplication::beep();
+}
+
+void QtPlatform::prepareSound()
+{
+    sound_.prepare();
+}
+
+void QtPlatform::releaseUnusedMemory()
+{
+    ::malloc_trim(0);
+    releaseDataFilePages();
 }
 
 void QtPlatform::notifyAlarm(const QString& summary, const QString& body)

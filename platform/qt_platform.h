@@ -30,6 +30,8 @@ public:
     void endProgram(int status) override;
     bool playSound(const QString& path, SoundRole role) override;
     void beep() override;
+    void prepareSound() override;
+    void releaseUnusedMemory() override;
     void notifyAlarm(const QString& summary, const QString& body) override;
     void withdrawAlarmNotification() override;
     void holdIdleInhibitor(bool hold) override;

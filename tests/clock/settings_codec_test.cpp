@@ -3,18 +3,40 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tidewisp;
 
 namespace {
+// The first text of up to `longest` characters taken from `chars`, the empty one included, that fails `agrees`.
+std::optional<QString> firstDisagreement(const QString& chars, int longest,
+                                         const std::function<bool(const QString&)>& agrees)
+{
+    QStringList texts{QString()};
+    for (int length = 0; length <= longest; ++length) {
+        QStringList longer;
+        for (const QString& text : std::as_const(texts)) {
+            if (!agrees(text))
+                return text;
+            if (length < longest) {
+                for (const QChar c : chars)
+                    longer << text + c;
+            }
+        }
+        texts = longer;
+    }
+    return std::nullopt;
+}
+
 QStringList exampleLines()
 {
     return {QStringLiteral(" 2235 "),
@@ -238,6 +260,64 @@ private slots:
         const Settings s = parseSettingsLines(lines);
         QCOMPARE(s.topTwips, expected);
         QCOMPARE(s.leftTwips, expected);
+    }
+
+    // BASIC's Val, which reads the saved colour back: the number at the start, however the rest goes on.
+    void theLeadingNumberIsReadAsBasicReadsIt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("number");
+        QTest::newRow("plain") << "4" << 4.0;
+        QTest::newRow("leading blanks") << " \t 12" << 12.0;
+        QTest::newRow("every ASCII blank") << "\t\n\v\f\r 7" << 7.0;
+        QTest::newRow("plus") << "+3" << 3.0;
+        QTest::newRow("minus") << "-2" << -2.0;
+        QTest::newRow("point without fraction") << "12." << 12.0;
+        QTest::newRow("fraction without integer") << ".5" << 0.5;
+        QTest::newRow("signed fraction") << "-.25" << -0.25;
+        QTest::newRow("trailing junk") << "12abc" << 12.0;
+        QTest::newRow("a second point") << "3.5.1" << 3.5;
+        QTest::newRow("no exponent") << "1e5" << 1.0;
+        QTest::newRow("trailing blanks") << "9  " << 9.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("blanks only") << "   " << 0.0;
+        QTest::newRow("a word") << "abc" << 0.0;
+        QTest::newRow("a point alone") << "." << 0.0;
+        QTest::newRow("a sign alone") << "-" << 0.0;
+        QTest::newRow("blank after the sign") << "- 5" << 0.0;
+        QTest::newRow("two signs") << "+-5" << 0.0;
+        QTest::newRow("full-width digits") << "１２" << 0.0;
+        QTest::newRow("no-break space first") << "\u00a012" << 0.0;
+        QTest::newRow("ideographic space first") << "\u300012" << 0.0;
+    }
+    void theLeadingNumberIsReadAsBasicReadsIt()
+    {
+        QFETCH(QString, text);
+        QTEST(leadingNumber(text), "number");
+    }
+
+    // Every short text over the characters that matter gives the number the pattern
+    // ^\s*([+-]?(\d+\.?\d*|\.\d+)) takes from it, and the lines a split at \r\n|\r|\n gives.
+    void theParsersAgreeWithThePatternsTheyReplace()
+    {
+        const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
+        const auto sameNumber = [&](const QString& text) {
+            const QRegularExpressionMatch match = number.match(text);
+            return leadingNumber(text) == (match.hasMatch() ? match.captured(1).toDouble() : 0);
+        };
+        const auto numberFault = firstDisagreement(QStringLiteral(" \t+-.05ex\u00a0１"), 4, sameNumber);
+        QVERIFY2(!numberFault, qPrintable(numberFault.value_or(QString())));
+
+        const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+        const auto sameLines = [&](const QString& text) {
+            QStringList lines = text.split(lineBreak);
+            if (lines.last().isEmpty())
+                lines.removeLast();
+            return splitSettingsLines(text) == lines;
+        };
+        const auto linesFault = firstDisagreement(QStringLiteral("a \r\n"), 6, sameLines);
+        QVERIFY2(!linesFault,
+                 qPrintable(QString::fromLatin1(linesFault.value_or(QString()).toUtf8().toPercentEncoding())));
     }
 
     void placeholderDateSurvivesASaveAsTextZeroT2()

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTest>
 
@@ -156,6 +157,40 @@ private slots:
             unlikeDesign(window, {QStringLiteral("caption: バックグラウンド化処理中...　しばらくお待ちください。")}),
             QString());
         QCOMPARE(window.size(), QSize(px(4905), px(315)));
+        // Its bar is built when it shows, with the progress set before, and fills the window.
+        window.setProgress(35);
+        QVERIFY(!window.findChild<QProgressBar*>());
+        window.show();
+        const auto* bar = window.findChild<QProgressBar*>(QStringLiteral("progressBar_"));
+        QVERIFY(bar && bar->isVisible());
+        QCOMPARE(bar->value(), 35);
+        QCOMPARE(bar->geometry(), window.rect());
+        window.setProgress(100);
+        QCOMPARE(bar->value(), 100);
+    }
+
+    // What starting, and later the move into the tray, left behind is handed back once, when the face has been
+    // drawn: not while it is still being set up, and not every second.
+    void memoryLeftBehindIsHandedBackOnce()
+    {
+        ClockFixture clock;
+        QVERIFY(clock.startWith(typicalSettingsLines()));
+        QCOMPARE(clock.fake.memoryReleases, 0);
+        clock.advance(1);
+        QCOMPARE(clock.fake.memoryReleases, 0);
+        clock.advance(1);
+        QCOMPARE(clock.fake.memoryReleases, 1);
+        for (int second = 0; second < 5; ++second)
+            clock.advance(1);
+        QCOMPARE(clock.fake.memoryReleases, 1);
+
+        emit clock.window().trayRequested();
+        QVERIFY(clock.model().inTray());
+        QCOMPARE(clock.fake.memoryReleases, 1);
+        clock.advance(1);
+        QCOMPARE(clock.fake.memoryReleases, 2);
+        clock.advance(1);
+        QCOMPARE(clock.fake.memoryReleases, 2);
     }
 
     void aSecondInstanceSaysSoAndEndsWithoutTouchingTheFile()

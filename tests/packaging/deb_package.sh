@@ -25,10 +25,11 @@ fail() {
 
 [[ $(dpkg-deb -f "$deb" Version) == "$project_version" ]] || fail "package version: $(dpkg-deb -f "$deb" Version)"
 # Dependencies come from the libraries the binaries link, plus what is loaded at run time and dpkg-shlibdeps cannot
-# see: Qt's X11 plugin, a Japanese font, and Wardpage's library for the host.
+# see: Qt's X11 plugin, a Japanese font, the sound libraries the clock loads when a sound is near, and Wardpage's
+# library for the host.
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins fonts-ipafont-gothic qt6-translations-l10n \
-  "libwardpage1 (= $project_version)"; do
+  libcanberra0 libsndfile1 "libwardpage1 (= $project_version)"; do
   [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 # The library's package: found by its soname for packages built against it, and the linker cache kept by a trigger.

@@ -1,13 +1,17 @@
 #include "platform/font_chooser.h"
 #include "platform/qt_platform.h"
+#include "ui/face_fonts.h"
 #include "ui/qt_japanese.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +19,28 @@
 #include <functional>
 
 using namespace tidewisp;
+
+namespace {
+
+// Resident KiB of the font files this process has mapped.
+qint64 residentFontFileKb()
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 total = 0;
+    bool inFont = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields.at(0).contains('-'))
+            inFont = fields.last().endsWith(".ttf") || fields.last().endsWith(".otf");
+        else if (inFont && fields.size() >= 2 && fields.at(0) == "Rss:")
+            total += fields.at(1).toLongLong();
+    }
+    return total;
+}
+
+} // namespace
 
 Q_DECLARE_METATYPE(tidewisp::FontChoice)
 
@@ -118,6 +144,61 @@ private slots:
         QVERIFY(families->currentItem());
         QCOMPARE(families->currentItem()->text(), preset.name);
         QCOMPARE(child<QLineEdit>(chooser, "familyEdit_")->text(), preset.name);
+        // The sample shows what the clock will draw.
+        QCOMPARE(QFontInfo(child<QLabel>(chooser, "sample_")->font()).family(), drawnFamily(preset.name));
+    }
+
+    // A Windows name of the design or the settings file is drawn in the installed family that stands for it, in
+    // any case as Windows takes it; an installed name, or one with no stand-in, is asked for as it is.
+    void aWindowsNameIsDrawnInAnInstalledLookAlike_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("drawn");
+        QTest::newRow("proportional gothic") << QStringLiteral("ＭＳ Ｐゴシック") << QStringLiteral("IPAPGothic");
+        QTest::newRow("its Latin name, other case") << QStringLiteral("ms pgothic") << QStringLiteral("IPAPGothic");
+        QTest::newRow("UI gothic") << QStringLiteral("MS UI Gothic") << QStringLiteral("IPAPGothic");
+        QTest::newRow("heavy sans") << QStringLiteral("Arial Black") << QStringLiteral("DejaVu Sans");
+        QTest::newRow("sans") << QStringLiteral("Arial") << QStringLiteral("Liberation Sans");
+        QTest::newRow("installed") << QStringLiteral("DejaVu Serif") << QStringLiteral("DejaVu Serif");
+        QTest::newRow("a look-alike itself") << QStringLiteral("IPAGothic") << QStringLiteral("IPAGothic");
+        QTest::newRow("unknown") << QStringLiteral("存在しないフォント") << QStringLiteral("存在しないフォント");
+    }
+    void aWindowsNameIsDrawnInAnInstalledLookAlike()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, drawn);
+        QCOMPARE(drawnFamily(name), drawn);
+        const QFont font = namedFont(name, 12);
+        QCOMPARE(font.pointSize(), 12);
+        if (QFontDatabase::families().contains(drawn))
+            QCOMPARE(QFontInfo(font).family(), drawn);
+    }
+
+    // What reading the fonts in left resident goes back to the system; text draws exactly as before, glyphs
+    // already drawn and new ones alike.
+    void fontFilePagesGoBackAndTextStillDraws()
+    {
+        const QFont font = namedFont(QStringLiteral("ＭＳ Ｐゴシック"), 20);
+        const auto draw = [&font](const QString& text) {
+            QImage image(240, 40, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.drawText(image.rect(), Qt::AlignCenter, text);
+            return image;
+        };
+        const QImage drawn = draw(QStringLiteral("12:34 時計"));
+        const qint64 resident = residentFontFileKb();
+        QVERIFY(resident > 0);
+
+        QtPlatform platform;
+        platform.releaseUnusedMemory();
+        QVERIFY2(residentFontFileKb() < resident, qPrintable(QString::number(residentFontFileKb())));
+
+        QCOMPARE(draw(QStringLiteral("12:34 時計")), drawn);
+        const QImage fresh = draw(QStringLiteral("56:78 分秒"));
+        QCOMPARE(fresh, draw(QStringLiteral("56:78 分秒")));
+        QVERIFY(fresh != draw(QString()));
     }
 
     void theChooserOffersFourStylesHalfPointsAndNoEffects()

@@ -74,6 +74,9 @@ public:
     // Paths whose playing fails, as a file that is no sound would.
     QStringList unplayableSounds;
     int beeps = 0;
+    // How often the sound was made ready ahead, and the time it was first.
+    int soundPreparations = 0;
+    QDateTime soundPreparedAt;
     QList<QUrl> openedUrls;
     // The idle inhibitor taken (true) and let go (false), in order; and the wake from suspend, as logind reports it.
     QList<bool> idleInhibitorCalls;
@@ -109,6 +112,14 @@ public:
     void reportError(const QString& text) override { reportedErrors << text; }
     bool playSound(const QString& path, SoundRole role) override;
     void beep() override { ++beeps; }
+    // How often unused memory was handed back.
+    int memoryReleases = 0;
+    void releaseUnusedMemory() override { ++memoryReleases; }
+    void prepareSound() override
+    {
+        if (soundPreparations++ == 0)
+            soundPreparedAt = current;
+    }
     void notifyAlarm(const QString& summary, const QString& body) override
     {
         notifications << QStringList{QStringLiteral("notify"), summary, body};
