@@ -1,8 +1,8 @@
 #include "alarm/countdown.h"
 #include "clock/clock_text.h"
-#include "clock/face_fonts.h"
 #include "support/paint_watch.h"
 #include "ui/digit_text.h"
+#include "ui/face_fonts.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -157,7 +157,7 @@ Outcome stepThrough(const QStringList& texts, const QFont& font, const QColor& c
 
 QFont faceFont(const QString& family, double pointSize, bool bold, bool antialiased)
 {
-    QFont font(family);
+    QFont font = namedFont(family);
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     font.setStyleStrategy(antialiased ? QFont::PreferDefault : QFont::NoAntialias);
@@ -170,7 +170,6 @@ class DigitTextTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { registerFontSubstitutes(); }
 
     // The kept picture, changed only where the text said, is at every moment the label's own picture.
     void everyTextOfTheDayShowsTheLabelsPixels_data()
