@@ -44,6 +44,9 @@ std::optional<QDateTime> ClockModel::alarmMoment() const
 void ClockModel::rememberAlarmMoment()
 {
     alarmMoment_ = tidewisp::alarmMoment(settings_.alarmDate, alarmTimeText_);
+    alarmEpochMs_.reset();
+    if (alarmMoment_ && alarmMoment_->isValid())
+        alarmEpochMs_ = alarmMoment_->toMSecsSinceEpoch();
     alarmTargetLine_ = alarmTargetLine(settings_.alarmDate, alarmTimeText_);
 }
 
@@ -51,7 +54,11 @@ bool ClockModel::alarmDueWithin(const QDateTime& now, qint64 seconds) const
 {
     if (alarmState_ != AlarmState::CountingDown)
         return false;
-    return alarmMoment_ && now.secsTo(*alarmMoment_) <= seconds;
+    if (!alarmMoment_)
+        return false;
+    // As QDateTime::secsTo counts: nothing between moments either of which is invalid, whole seconds cut towards 0.
+    const qint64 secondsTo = alarmEpochMs_ && now.isValid() ? (*alarmEpochMs_ - now.toMSecsSinceEpoch()) / 1000 : 0;
+    return secondsTo <= seconds;
 }
 
 bool ClockModel::soundDueWithin(const QDateTime& now, qint64 seconds) const

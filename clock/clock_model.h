@@ -154,6 +154,9 @@ private:
     // Formed from the two texts above whenever either changes, not every second: the countdown, the sleep guard
     // and the sound preparation all ask for it each tick.
     std::optional<QDateTime> alarmMoment_;
+    // The same moment in milliseconds since the epoch (valid moments only): QDateTime works a local time's offset
+    // out afresh each time it is compared, and the sleep guard and the sound preparation compare it twice a second.
+    std::optional<qint64> alarmEpochMs_;
     QString alarmTargetLine_;
     Face face_ = Face::Clock;
     AlarmState alarmState_ = AlarmState::None;
