@@ -77,12 +77,18 @@ QString remainingText(qint64 seconds)
 {
     const qint64 days = seconds / 86400;
     const qint64 rest = seconds % 86400;
-    return QStringLiteral("%1d %2h %3m %4s").arg(days).arg(rest / 3600).arg(rest % 3600 / 60).arg(rest % 60);
+    // Joined in one go rather than through four arg() passes: the countdown shows a new text every second.
+    return QString::number(days) + u'd' + u' ' + QString::number(rest / 3600) + u'h' + u' ' +
+           QString::number(rest % 3600 / 60) + u'm' + u' ' + QString::number(rest % 60) + u's';
 }
 
 CountdownPass evaluateCountdown(const QDateTime& now, const QString& alarmDate, const QString& alarmTimeText)
 {
-    const auto alarm = alarmMoment(alarmDate, alarmTimeText);
+    return evaluateCountdown(now, alarmMoment(alarmDate, alarmTimeText));
+}
+
+CountdownPass evaluateCountdown(const QDateTime& now, const std::optional<QDateTime>& alarm)
+{
     if (!alarm)
         return {};
     const qint64 secondsLeft = wholeSeconds(now).secsTo(*alarm);

@@ -28,6 +28,8 @@ struct CountdownPass {
 };
 
 CountdownPass evaluateCountdown(const QDateTime& now, const QString& alarmDate, const QString& alarmTimeText);
+// The same for a moment already formed from the texts.
+CountdownPass evaluateCountdown(const QDateTime& now, const std::optional<QDateTime>& alarm);
 
 // Status texts of the countdown line.
 inline const QString noAlarmText = QStringLiteral("non alarm");

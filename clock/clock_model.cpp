@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QScopedValueRollback>
 
+#include <utility>
+
 namespace tidewisp {
 
 namespace {
@@ -36,15 +38,27 @@ ClockModel::~ClockModel() = default;
 
 std::optional<QDateTime> ClockModel::alarmMoment() const
 {
-    return tidewisp::alarmMoment(settings_.alarmDate, alarmTimeText_);
+    return alarmMoment_;
+}
+
+void ClockModel::rememberAlarmMoment()
+{
+    alarmMoment_ = tidewisp::alarmMoment(settings_.alarmDate, alarmTimeText_);
+    alarmEpochMs_.reset();
+    if (alarmMoment_ && alarmMoment_->isValid())
+        alarmEpochMs_ = alarmMoment_->toMSecsSinceEpoch();
+    alarmTargetLine_ = alarmTargetLine(settings_.alarmDate, alarmTimeText_);
 }
 
 bool ClockModel::alarmDueWithin(const QDateTime& now, qint64 seconds) const
 {
     if (alarmState_ != AlarmState::CountingDown)
         return false;
-    const std::optional<QDateTime> moment = alarmMoment();
-    return moment && now.secsTo(*moment) <= seconds;
+    if (!alarmMoment_)
+        return false;
+    // As QDateTime::secsTo counts: nothing between moments either of which is invalid, whole seconds cut towards 0.
+    const qint64 secondsTo = alarmEpochMs_ && now.isValid() ? (*alarmEpochMs_ - now.toMSecsSinceEpoch()) / 1000 : 0;
+    return secondsTo <= seconds;
 }
 
 bool ClockModel::soundDueWithin(const QDateTime& now, qint64 seconds) const
@@ -95,6 +109,7 @@ void ClockModel::load()
 {
     settings_ = store_.load();
     alarmTimeText_ = settings_.alarmTimeText();
+    rememberAlarmMoment();
     // The file keeps the step that comes next; stepping once from the one before paints the colour saved.
     settings_.colourIndex = colorIndexBeforeRestore(settings_.colourIndex);
     nextColour();
@@ -110,7 +125,7 @@ void ClockModel::start()
     }
     showAlarmFace();
     // The same rule as the running countdown: an alarm whose second is only just gone still rings.
-    if (evaluateCountdown(now, settings_.alarmDate, alarmTimeText_).outcome == CountdownOutcome::Missed) {
+    if (evaluateCountdown(now, alarmMoment_).outcome == CountdownOutcome::Missed) {
         setAlarmState(AlarmState::Missed);
         timeText_ = passedText;
         emit timeChanged();
@@ -158,7 +173,7 @@ void ClockModel::tick(const QDateTime& now)
 
 void ClockModel::runCountdown(const QDateTime& now)
 {
-    const CountdownPass pass = evaluateCountdown(now, settings_.alarmDate, alarmTimeText_);
+    const CountdownPass pass = evaluateCountdown(now, alarmMoment_);
     switch (pass.outcome) {
     case CountdownOutcome::Raise:
         raiseAlarm();
@@ -170,13 +185,13 @@ void ClockModel::runCountdown(const QDateTime& now)
         emit messageRequested({missedText, missedCaption});
         break;
     case CountdownOutcome::Ahead: {
-        const QString before = countdownText();
-        secondsLeft_ = pass.secondsLeft;
-        if (countdownText() != before)
+        // While counting down, the text names the seconds left and no two counts share a text: comparing the counts
+        // spares formatting the text twice.
+        const qint64 before = std::exchange(secondsLeft_, pass.secondsLeft);
+        if (secondsLeft_ != before)
             emit countdownChanged();
-        const QString target = alarmTargetLine(settings_.alarmDate, alarmTimeText_);
-        if (target != alarmTargetText_) {
-            alarmTargetText_ = target;
+        if (alarmTargetLine_ != alarmTargetText_) {
+            alarmTargetText_ = alarmTargetLine_;
             emit alarmTargetChanged();
         }
         break;
@@ -296,6 +311,7 @@ AcceptOutcome ClockModel::acceptSettings(const AlarmChoice& choice)
         settings_.clockMode = ClockMode::Alarm;
         settings_.alarmDate = dateText(choice.date);
         alarmTimeText_ = choice.hour + u':' + choice.minute + u':' + choice.second;
+        rememberAlarmMoment();
         stopCountdown();
         showAlarmFace();
         if (alarmHasPassed(choice.date, alarmTimeText_, clock_.now())) {

@@ -142,6 +142,7 @@ private:
     void raiseAlarm();
     void updateTrayTip();
     void stopCountdown();
+    void rememberAlarmMoment();
 
     const TimeSource& clock_;
     const SettingsStore& store_;
@@ -150,6 +151,13 @@ private:
     Settings settings_;
     // The alarm time as last set, which the countdown reads; the saved time fields change only at an accepted OK.
     QString alarmTimeText_;
+    // Formed from the two texts above whenever either changes, not every second: the countdown, the sleep guard
+    // and the sound preparation all ask for it each tick.
+    std::optional<QDateTime> alarmMoment_;
+    // The same moment in milliseconds since the epoch (valid moments only): QDateTime works a local time's offset
+    // out afresh each time it is compared, and the sleep guard and the sound preparation compare it twice a second.
+    std::optional<qint64> alarmEpochMs_;
+    QString alarmTargetLine_;
     Face face_ = Face::Clock;
     AlarmState alarmState_ = AlarmState::None;
     qint64 secondsLeft_ = 0;

@@ -6,7 +6,18 @@ namespace tidewisp {
 
 QString timeText(const QTime& time)
 {
-    return time.toString(QStringLiteral("H:mm:ss"));
+    // "H:mm:ss" put together by hand: QTime::toString reads its format through the locale machinery, every second.
+    if (!time.isValid())
+        return QString();
+    const auto digit = [](int value) { return QChar(u'0' + value); };
+    std::array<QChar, 8> text{};
+    qsizetype length = 0;
+    if (time.hour() >= 10)
+        text[length++] = digit(time.hour() / 10);
+    for (const QChar c : {digit(time.hour() % 10), QChar(u':'), digit(time.minute() / 10), digit(time.minute() % 10),
+                          QChar(u':'), digit(time.second() / 10), digit(time.second() % 10)})
+        text[length++] = c;
+    return QString(text.data(), length);
 }
 
 QString dateText(const QDate& date)

@@ -93,6 +93,10 @@ private slots:
         QCOMPARE(timeText(QTime(9, 5, 7)), QStringLiteral("9:05:07"));
         QCOMPARE(timeText(QTime(0, 0, 0)), QStringLiteral("0:00:00"));
         QCOMPARE(timeText(QTime(23, 59, 59)), QStringLiteral("23:59:59"));
+        // The hour takes its second digit at ten, not before.
+        QCOMPARE(timeText(QTime(9, 59, 59)), QStringLiteral("9:59:59"));
+        QCOMPARE(timeText(QTime(10, 0, 0)), QStringLiteral("10:00:00"));
+        QVERIFY(timeText(QTime()).isEmpty());
         QCOMPARE(dateLine(QDate(2024, 5, 1)), QStringLiteral("2024/05/01 Wed"));
         QCOMPARE(dateLine(QDate(2026, 12, 6)), QStringLiteral("2026/12/06 Sun"));
         QCOMPARE(weekdayWord(QDate(2026, 12, 12)), QStringLiteral("Sat"));
