@@ -8,7 +8,7 @@
 # make package : build the Debian packages $(BUILD)/tidewisp_*.deb (the clock, Wardpage's host) and
 #                $(BUILD)/libwardpage1_*.deb (Wardpage's library)
 # make screenshots : take the README's screenshots of the built programs into docs/screenshots/
-# make bench : measure the clock beside a bare Qt clock and xclock into bench/results/latest.md (~18 min)
+# make bench : measure the clock beside a bare Qt clock and xclock into bench/results/latest.md (~14 min)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)

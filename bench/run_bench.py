@@ -596,8 +596,11 @@ def budgets(results, alarms):
         rows.append((what, f"{value:.2f}" if isinstance(value, float) else str(value), text,
                      "met" if passed else "**not met**"))
 
+    # On screen the clock should cost less than the bare Qt clock; in the tray it should hardly cost at all.
+    instruction_limits = {"clock": 0.8, "countdown": 0.8, "tray": 0.3}
     for name in ("clock", "countdown", "tray"):
-        check(f"{name}: instructions/s ÷ reference", ratio(name, "instr_per_s"), 1.0, "≤ 1.0")
+        limit = instruction_limits[name]
+        check(f"{name}: instructions/s ÷ reference", ratio(name, "instr_per_s"), limit, f"≤ {limit}")
         check(f"{name}: context switches/s", median(results[name]["ctxt_per_s"]), 5.0, "≤ 5")
         check(f"{name}: RSS ÷ reference", ratio(name, "rss_kb"), 1.05, "≤ 1.05")
         growth = median(results[name]["rss_growth_kb"])
