@@ -10,22 +10,6 @@
 
 namespace tidewisp {
 
-namespace {
-
-bool hasPlainPixels(const QImage& image)
-{
-    switch (image.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 QRect toDevicePixels(const QRect& logical, qreal ratio)
 {
     if (ratio == 1)

@@ -4,8 +4,6 @@
 
 namespace tidewisp {
 
-namespace {
-
 bool hasPlainPixels(const QImage& image)
 {
     switch (image.format()) {
@@ -17,8 +15,6 @@ bool hasPlainPixels(const QImage& image)
         return false;
     }
 }
-
-} // namespace
 
 void WindowShape::reset(QSize deviceSize)
 {

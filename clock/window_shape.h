@@ -10,6 +10,9 @@
 
 namespace tidewisp {
 
+// True for an image of plain 32-bit pixels, which can be read a line at a time as QRgb without converting it.
+bool hasPlainPixels(const QImage& image);
+
 // One rectangle of a window shape as the X server takes it (the layout of xcb_rectangle_t).
 struct ShapeRect {
     int16_t x = 0;
