@@ -6,13 +6,6 @@
 namespace tidewisp {
 
 namespace {
-QDateTime wholeSeconds(const QDateTime& moment)
-{
-    QDateTime truncated = moment;
-    truncated.setTime(QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
-    return truncated;
-}
-
 QTime wholeSeconds(const QTime& time)
 {
     return QTime(time.hour(), time.minute(), time.second());
@@ -87,11 +80,32 @@ CountdownPass evaluateCountdown(const QDateTime& now, const QString& alarmDate, 
     return evaluateCountdown(now, alarmMoment(alarmDate, alarmTimeText));
 }
 
+std::optional<qint64> epochMs(const QDateTime& moment)
+{
+    if (!moment.isValid())
+        return std::nullopt;
+    return moment.toMSecsSinceEpoch();
+}
+
+qint64 secondsUntil(std::optional<qint64> nowMs, std::optional<qint64> alarmMs)
+{
+    if (!nowMs || !alarmMs)
+        return 0;
+    // Offsets from UTC are whole seconds, so the epoch's seconds begin where the wall clock's do.
+    const auto wholeSecond = [](qint64 ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000); };
+    return wholeSecond(*alarmMs) - wholeSecond(*nowMs);
+}
+
 CountdownPass evaluateCountdown(const QDateTime& now, const std::optional<QDateTime>& alarm)
 {
     if (!alarm)
         return {};
-    const qint64 secondsLeft = wholeSeconds(now).secsTo(*alarm);
+    return evaluateCountdown(epochMs(now), epochMs(*alarm));
+}
+
+CountdownPass evaluateCountdown(std::optional<qint64> nowMs, std::optional<qint64> alarmMs)
+{
+    const qint64 secondsLeft = secondsUntil(nowMs, alarmMs);
     if (secondsLeft <= 0 && secondsLeft >= -lateRaiseSeconds)
         return {CountdownOutcome::Raise, 0};
     if (secondsLeft < 0)

@@ -30,6 +30,14 @@ struct CountdownPass {
 CountdownPass evaluateCountdown(const QDateTime& now, const QString& alarmDate, const QString& alarmTimeText);
 // The same for a moment already formed from the texts.
 CountdownPass evaluateCountdown(const QDateTime& now, const std::optional<QDateTime>& alarm);
+// The same in milliseconds since the epoch, none for a moment that is not valid: what the running countdown keeps.
+CountdownPass evaluateCountdown(std::optional<qint64> nowMs, std::optional<qint64> alarmMs);
+std::optional<qint64> epochMs(const QDateTime& moment);
+
+// Whole seconds from the second that `nowMs` falls in to `alarmMs` (a whole second), 0 when either is unknown.
+// Counted on the epoch, not on the wall clock: in the hour repeated when the clocks go back, the local time names
+// two moments an hour apart.
+qint64 secondsUntil(std::optional<qint64> nowMs, std::optional<qint64> alarmMs);
 
 // Status texts of the countdown line.
 inline const QString noAlarmText = QStringLiteral("non alarm");

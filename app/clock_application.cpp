@@ -220,7 +220,7 @@ void ClockApplication::guardAgainstSleep()
         wakeMoment_ = wakeAt;
         platform_.setWakeMoment(wakeAt);
     }
-    const bool wanted = !ending_ && model_.alarmDueWithin(platform_.now(), guardSeconds);
+    const bool wanted = !ending_ && model_.alarmDueWithin(guardSeconds);
     if (wanted == idleInhibited_)
         return;
     idleInhibited_ = wanted;
@@ -232,7 +232,7 @@ void ClockApplication::prepareSoundAhead()
     // As long before as the idle inhibitor: the libraries load and the sound server is reached while nothing is
     // due, and a clock that never sounds never loads them.
     constexpr qint64 aheadSeconds = 10 * 60;
-    if (soundPrepared_ || ending_ || !model_.soundDueWithin(platform_.now(), aheadSeconds))
+    if (soundPrepared_ || ending_ || !model_.soundDueWithin(aheadSeconds))
         return;
     soundPrepared_ = true;
     platform_.prepareSound();

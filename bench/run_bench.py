@@ -718,8 +718,11 @@ def main():
         "warmup_s": 3 if quick else 11,
         "idle_window_s": 5 if quick else 30,
         "instr_rounds": 1,
-        "instr_warmup_s": 5 if quick else 12,
-        "instr_window_s": 5 if quick else 20,
+        # A running countdown changes the shape of its text twice a minute ("59s", "9s"), and lays each new shape
+        # out once: after a minute every shape has been seen, and a minute's window holds its turns in proportion.
+        # What is counted is the cost of a clock that runs all day, not of its first minute.
+        "instr_warmup_s": 5 if quick else 65,
+        "instr_window_s": 5 if quick else 60,
         "alarms": 2 if quick else 10,
         "loaded_alarms": 2 if quick else 20,
     }

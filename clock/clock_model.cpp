@@ -50,26 +50,24 @@ void ClockModel::rememberAlarmMoment()
     alarmTargetLine_ = alarmTargetLine(settings_.alarmDate, alarmTimeText_);
 }
 
-bool ClockModel::alarmDueWithin(const QDateTime& now, qint64 seconds) const
+bool ClockModel::alarmDueWithin(qint64 seconds) const
 {
     if (alarmState_ != AlarmState::CountingDown)
         return false;
     if (!alarmMoment_)
         return false;
-    // As QDateTime::secsTo counts: nothing between moments either of which is invalid, whole seconds cut towards 0.
-    const qint64 secondsTo = alarmEpochMs_ && now.isValid() ? (*alarmEpochMs_ - now.toMSecsSinceEpoch()) / 1000 : 0;
-    return secondsTo <= seconds;
+    return secondsUntil(countedFromMs_, alarmEpochMs_) <= seconds;
 }
 
-bool ClockModel::soundDueWithin(const QDateTime& now, qint64 seconds) const
+bool ClockModel::soundDueWithin(qint64 seconds) const
 {
-    if (alarmDueWithin(now, seconds))
+    if (alarmDueWithin(seconds))
         return true;
-    if (!clockTicking_ || !settings_.chimeEnabled)
+    if (!clockTicking_ || !settings_.chimeEnabled || !lastTickTime_.isValid())
         return false;
     // The chime sounds on every full and half hour.
     constexpr int halfHour = 30 * 60;
-    const int intoHalfHour = now.time().minute() % 30 * 60 + now.time().second();
+    const int intoHalfHour = lastTickTime_.minute() % 30 * 60 + lastTickTime_.second();
     return (halfHour - intoHalfHour) % halfHour <= seconds;
 }
 
@@ -147,6 +145,7 @@ void ClockModel::tick(const QDateTime& now)
         // Restored, not cleared: a box opened from a tick runs its own event loop, and the next second's tick
         // inside it ends before the one that opened it.
         const QScopedValueRollback inTick(ticking_, true);
+        lastTickTime_ = now.time();
         if (clockTicking_) {
             const QString time = tidewisp::timeText(now.time());
             if (time != timeText_) {
@@ -164,16 +163,18 @@ void ClockModel::tick(const QDateTime& now)
                     emit soundRequested(settings_.chimeSound, SoundRole::Chime);
             }
         }
-        if (alarmState_ == AlarmState::CountingDown)
-            runCountdown(now);
+        if (alarmState_ == AlarmState::CountingDown) {
+            countedFromMs_ = epochMs(now);
+            runCountdown();
+        }
         updateTrayTip();
     }
     emit tickFinished();
 }
 
-void ClockModel::runCountdown(const QDateTime& now)
+void ClockModel::runCountdown()
 {
-    const CountdownPass pass = evaluateCountdown(now, alarmMoment_);
+    const CountdownPass pass = alarmMoment_ ? evaluateCountdown(countedFromMs_, alarmEpochMs_) : CountdownPass{};
     switch (pass.outcome) {
     case CountdownOutcome::Raise:
         raiseAlarm();
@@ -215,8 +216,10 @@ void ClockModel::raiseAlarm()
 void ClockModel::startCountdown()
 {
     secondsLeft_ = 0;
+    // Before the state changes: those who hear of the change measure from this moment.
+    countedFromMs_ = epochMs(clock_.now());
     setAlarmState(AlarmState::CountingDown);
-    runCountdown(clock_.now());
+    runCountdown();
 }
 
 void ClockModel::stopCountdown()

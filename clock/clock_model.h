@@ -78,11 +78,11 @@ public:
     TrayTip trayTipSource() const { return trayTip_; }
     // The moment the countdown runs to; none when the texts name no moment.
     std::optional<QDateTime> alarmMoment() const;
-    // Whether the countdown runs to a moment at most `seconds` after now (or just past it, not yet rung): while it
-    // does, the machine must not doze off.
-    bool alarmDueWithin(const QDateTime& now, qint64 seconds) const;
-    // Whether the alarm or a chime sounds at most `seconds` after now.
-    bool soundDueWithin(const QDateTime& now, qint64 seconds) const;
+    // Whether the countdown runs to a moment at most `seconds` after the second it last counted (or just past it,
+    // not yet rung): while it does, the machine must not doze off.
+    bool alarmDueWithin(qint64 seconds) const;
+    // Whether the alarm or a chime sounds at most `seconds` after the last tick's second.
+    bool soundDueWithin(qint64 seconds) const;
 
     // What the face shows.
     QString timeText() const { return timeText_; }
@@ -137,7 +137,7 @@ private:
     void setAlarmState(AlarmState state);
     void setFace(Face face);
     void setTrayTip(TrayTip tip);
-    void runCountdown(const QDateTime& now);
+    void runCountdown();
     void startCountdown();
     void raiseAlarm();
     void updateTrayTip();
@@ -157,6 +157,10 @@ private:
     // The same moment in milliseconds since the epoch (valid moments only): QDateTime works a local time's offset
     // out afresh each time it is compared, and the sleep guard and the sound preparation compare it twice a second.
     std::optional<qint64> alarmEpochMs_;
+    // The moment the countdown last counted from, and the last tick's time of day: what the sleep guard and the
+    // sound preparation measure from, without asking the time again.
+    std::optional<qint64> countedFromMs_;
+    QTime lastTickTime_;
     QString alarmTargetLine_;
     Face face_ = Face::Clock;
     AlarmState alarmState_ = AlarmState::None;

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace tidewisp {
@@ -30,7 +31,6 @@ enum class Anchor { Left, Centre, Right };
 
 const char* const designRectProperty = "tidewispDesignRect";
 const char* const anchorProperty = "tidewispAnchor";
-const char* const fitPendingProperty = "tidewispFitPending";
 // The font a label is given; a label squeezed into the room it has may show its text smaller.
 const char* const designFontProperty = "tidewispDesignFont";
 
@@ -152,6 +152,7 @@ ClockWindow::ClockWindow(ClockModel& model, Platform& platform) : model_(model),
     // Under a compositor the window is see-through by its alpha: anti-aliased texts over a transparent panel, no
     // shape to work out, and only the texts and buttons take presses. Without one, the key colour is cut out.
     composited_ = x11::compositorRunning();
+    QCoreApplication::instance()->installNativeEventFilter(this);
     if (composited_)
         setAttribute(Qt::WA_TranslucentBackground);
     // Never in the middle of the event that told us: the window is made again. A compositor that has just taken its
@@ -302,10 +303,10 @@ void ClockWindow::fitLabel(QLabel* label)
     // A label on the half of the panel outside the window is measured when that half comes into view: measuring
     // loads its font, and a clock that never shows the alarm face need not load the alarm face's fonts.
     if (label->parentWidget() == facePanel_ && !design.translated(facePanel_->pos()).intersects(rect())) {
-        label->setProperty(fitPendingProperty, true);
+        markFitPending(label);
         return;
     }
-    label->setProperty(fitPendingProperty, QVariant());
+    std::erase(fitPending_, label);
     const std::optional<std::pair<int, int>> room = roomFor(label);
     if (room)
         squeezeFont(label, room->second - room->first);
@@ -372,6 +373,13 @@ void ClockWindow::setCaption(QLabel* label, const QString& text)
     const QRect before = label->geometry();
     const QString previous = label->text();
     QWidget* holder = label->parentWidget();
+    // A label of the face out of the window (the time, while the alarm face shows) only takes its text; it is
+    // fitted and painted afresh when its face comes back, not every second that nobody sees.
+    if (holder == facePanel_ && !inView(label)) {
+        label->setText(text);
+        markFitPending(label);
+        return;
+    }
     const bool onThisWindow = holder && (holder == this || isAncestorOf(holder));
     if (auto* digits = qobject_cast<DigitText*>(label)) {
         // Only the digits that changed are painted again, so only their cells can change shape.
@@ -489,12 +497,23 @@ void ClockWindow::closeEvent(QCloseEvent* event)
 
 // ---- Faces ----
 
+void ClockWindow::markFitPending(QLabel* label)
+{
+    if (std::ranges::find(fitPending_, label) == fitPending_.end())
+        fitPending_.push_back(label);
+}
+
 void ClockWindow::fitPendingLabels()
 {
     for (QLabel* label : facePanel_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        if (label->property(fitPendingProperty).toBool())
+        if (std::ranges::find(fitPending_, label) != fitPending_.end())
             fitLabel(label);
     }
+}
+
+bool ClockWindow::inView(const QLabel* label) const
+{
+    return label->geometry().translated(facePanel_->pos()).intersects(rect());
 }
 
 void ClockWindow::showFace()
@@ -644,27 +663,50 @@ bool ClockWindow::nativeEvent(const QByteArray& eventType, void* message, qintpt
 {
     if (const std::optional<QPoint> press = x11::pressOnRoot(eventType, message))
         pressOnRoot_ = press;
-    if (x11::mapped(eventType, message) && windowHandle())
+    if (x11::mapped(eventType, message) && windowHandle()) {
         x11::refuseShadow(*windowHandle());
-    // The server asks again for what a new shape uncovers, every second. Qt would paint those parts again; the
-    // backing store already holds them, so showing it is enough. The first exposure after mapping is Qt's: that
-    // one paints the window.
-    if (const std::optional<x11::Exposure> exposed = x11::exposure(eventType, message)) {
-        if (!paintedOnce_ || !backingStore()) {
-            paintedOnce_ = exposed->last;
-            return QWidget::nativeEvent(eventType, message, result);
-        }
-        exposedArea_ += exposed->area;
-        if (exposed->last)
-            backingStore()->flush(toLogicalPixels(std::exchange(exposedArea_, QRegion()), devicePixelRatioF()),
-                                  windowHandle());
-        return true;
+        followFrame(x11::frameOf(*windowHandle()));
     }
     return QWidget::nativeEvent(eventType, message, result);
 }
 
+bool ClockWindow::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (frame_ && x11::boundingShapeChanged(eventType, message) == frame_) {
+        // The window manager has copied the new shape onto its frame: what that uncovered went unreported.
+        if (reshapingQuietly_)
+            endQuietReshape();
+        return true;
+    }
+    if (const auto moved = x11::reparented(eventType, message);
+        moved && windowHandle() && windowHandle()->handle() && moved->first == windowHandle()->winId())
+        followFrame(x11::frameOf(*windowHandle()));
+    // The server asks again for what a new shape uncovers, every second, in a dozen pieces or more as the window
+    // manager copies the shape onto its frame. Qt would paint those parts again; the backing store already holds
+    // them, so showing it is enough. They are taken here, before Qt's own handling of each piece, which costs more
+    // than the showing. The first exposure after mapping is Qt's: that one paints the window.
+    const std::optional<x11::Exposure> exposed = x11::exposure(eventType, message);
+    const QWindow* window = windowHandle();
+    if (!exposed || !window || !window->handle() || exposed->window != window->winId())
+        return false;
+    if (!paintedOnce_ || !backingStore()) {
+        paintedOnce_ = exposed->last;
+        return false;
+    }
+    // Each piece flushed on its own would be a request of its own; the rectangle round them all is one, and the
+    // shape clips away what lies outside it.
+    exposedArea_ |= exposed->area;
+    if (exposed->last)
+        backingStore()->flush(toLogicalPixels(QRegion(std::exchange(exposedArea_, QRect())), devicePixelRatioF()),
+                              windowHandle());
+    return true;
+}
+
 void ClockWindow::hideEvent(QHideEvent* event)
 {
+    if (reshapingQuietly_)
+        endQuietReshape();
+    frame_ = 0;
     QWidget::hideEvent(event);
     paintedOnce_ = false;
     updatePressCatcher();
@@ -773,10 +815,60 @@ void ClockWindow::updateSeeThroughMask()
     // the server is spared working out the window's clip and its frame's again.
     if (!changed && !whole)
         return;
+    // A changed digit's new strokes are uncovered by the window's own new shape or, where a window manager frames
+    // the window, when it copies the shape onto its frame. The server reports them in a dozen pieces or more, each
+    // an event that costs more to take in than the shape itself, while the backing store already holds those
+    // pixels: so exposures go unreported until the frame has its copy, and then the window is shown whole.
+    if (painted && !composited_)
+        beginQuietReshape(*window);
     // The shape goes to the native window only: as a widget mask it would also clip every later paint and
     // split every flush into one piece per rectangle of the shape.
     if (!x11::setShape(*window, cutOut_.rects()))
         window->setMask(toLogicalPixels(cutOut_.region(), ratio));
+    if (reshapingQuietly_ && !frame_)
+        endQuietReshape();
+}
+
+void ClockWindow::beginQuietReshape(QWindow& window)
+{
+    if (!reshapingQuietly_)
+        x11::reportExposures(window, false);
+    reshapingQuietly_ = true;
+    // A window manager that leaves the frame's shape as it is, or is slow to copy it, is waited for no longer:
+    // what it uncovers later comes as exposures again.
+    quietReshapeLimit_.start(quietReshapeMs, this);
+}
+
+void ClockWindow::endQuietReshape()
+{
+    reshapingQuietly_ = false;
+    quietReshapeLimit_.stop();
+    QWindow* window = windowHandle();
+    if (!window || !window->handle())
+        return;
+    x11::reportExposures(*window, true);
+    // All of it: whatever else was uncovered meanwhile, a menu closing over the clock, went unreported too.
+    if (backingStore())
+        backingStore()->flush(rect(), window);
+}
+
+void ClockWindow::followFrame(quint32 frame)
+{
+    if (frame == frame_)
+        return;
+    if (reshapingQuietly_)
+        endQuietReshape();
+    frame_ = frame;
+    x11::watchShape(frame_);
+}
+
+void ClockWindow::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == quietReshapeLimit_.timerId()) {
+        endQuietReshape();
+        return;
+    }
+    QWidget::timerEvent(event);
 }
 
 } // namespace tidewisp

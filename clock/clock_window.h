@@ -2,6 +2,8 @@
 
 #include "clock/window_shape.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QBasicTimer>
 #include <QPoint>
 #include <QRegion>
 #include <QWidget>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -26,7 +29,7 @@ struct FaceFont;
 
 // The clock window: a borderless, always-on-top strip whose key-coloured background is cut out, so only its texts
 // float on the desktop. It shows what the model says and tells it what the user did; other windows are app/'s.
-class ClockWindow : public QWidget
+class ClockWindow : public QWidget, private QAbstractNativeEventFilter
 {
     Q_OBJECT
 public:
@@ -66,6 +69,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    void timerEvent(QTimerEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -75,7 +80,13 @@ private:
     // The span of panel x a label must keep within, for the labels of the alarm face that share a line.
     std::optional<std::pair<int, int>> roomFor(const QLabel* label) const;
     void squeezeFont(QLabel* label, int roomWidth);
+    // A label of the face out of the window is fitted when its face comes into view.
+    void markFitPending(QLabel* label);
     void fitPendingLabels();
+    bool inView(const QLabel* label) const;
+    void beginQuietReshape(QWindow& window);
+    void endQuietReshape();
+    void followFrame(quint32 frame);
     void setCaption(QLabel* label, const QString& text);
     void applyFont(QLabel* label, const FaceFont& font);
     void applyFonts();
@@ -118,11 +129,16 @@ private:
     std::unique_ptr<CompositorWatch> compositorWatch_;
     bool maskUpdatePending_ = false;
     bool composited_ = false;
+    std::vector<QLabel*> fitPending_;
     bool paintedOnce_ = false;
-    QRegion exposedArea_; // device pixels
-    WindowShape cutOut_;  // device pixels; its size is none until the whole window has been scanned
-    QRegion inputShape_;  // device pixels
-    QRect maskDirty_;     // window coordinates
+    quint32 frame_ = 0; // the window manager's frame round the window, none while unmapped or without one
+    bool reshapingQuietly_ = false;
+    QBasicTimer quietReshapeLimit_;
+    static constexpr int quietReshapeMs = 200;
+    QRect exposedArea_;  // device pixels
+    WindowShape cutOut_; // device pixels; its size is none until the whole window has been scanned
+    QRegion inputShape_; // device pixels
+    QRect maskDirty_;    // window coordinates
     QPoint manualDragOffset_;
     QPoint pressInWindow_;
     std::optional<QPoint> pressOnRoot_; // device pixels, as the server reported the press

@@ -50,13 +50,15 @@ private:
     using Row = std::vector<Run>;
 
     static void scanRow(const QRgb* line, int left, int right, QRgb key, Row& runs);
-    void rebuildBands();
+    // The bands again for rows [top, bottom) changed.
+    void rebuildBands(int top, int bottom);
 
     QSize size_;
     std::vector<Row> rows_;
     std::vector<ShapeRect> rects_;
     Row scanned_;
     Row spliced_;
+    std::vector<ShapeRect> rebuilt_;
 };
 
 } // namespace tidewisp

@@ -25,8 +25,14 @@ namespace {
 
 xcb_connection_t* connection()
 {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
+    // Kept once found: Qt looks the interface up by name, and the shape and its events ask for it every second.
+    // The connection lasts as long as the application.
+    static xcb_connection_t* found = nullptr;
+    if (!found) {
+        const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        found = x11 ? x11->connection() : nullptr;
+    }
+    return found;
 }
 
 xcb_window_t rootWindow(xcb_connection_t* c)
@@ -142,6 +148,74 @@ bool setShape(QWindow& window, std::span<const ShapeRect> device)
     return true;
 }
 
+quint32 frameOf(QWindow& window)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!id)
+        return 0;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr);
+    if (!tree)
+        return 0;
+    const xcb_window_t parent = tree->parent == tree->root ? xcb_window_t{0} : tree->parent;
+    std::free(tree);
+    return parent;
+}
+
+void watchShape(quint32 window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    xcb_shape_select_input(c, window, 1);
+    xcb_flush(c);
+}
+
+std::optional<quint32> boundingShapeChanged(const QByteArray& eventType, const void* message)
+{
+    if (eventType != "xcb_generic_event_t")
+        return std::nullopt;
+    xcb_connection_t* c = connection();
+    const xcb_query_extension_reply_t* shape = c ? xcb_get_extension_data(c, &xcb_shape_id) : nullptr;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if (!shape || !shape->present || (event->response_type & 0x7f) != shape->first_event + XCB_SHAPE_NOTIFY)
+        return std::nullopt;
+    const auto* notify = static_cast<const xcb_shape_notify_event_t*>(message);
+    if (notify->shape_kind != XCB_SHAPE_SK_BOUNDING)
+        return std::nullopt;
+    return notify->affected_window;
+}
+
+std::optional<std::pair<quint32, quint32>> reparented(const QByteArray& eventType, const void* message)
+{
+    if (eventType != "xcb_generic_event_t" ||
+        (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) != XCB_REPARENT_NOTIFY)
+        return std::nullopt;
+    const auto* notify = static_cast<const xcb_reparent_notify_event_t*>(message);
+    return std::pair<quint32, quint32>(notify->window, notify->parent);
+}
+
+void reportExposures(QWindow& window, bool report)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!id)
+        return;
+    static xcb_window_t askedFor = 0;
+    static uint32_t chosen = 0;
+    if (id != askedFor) {
+        xcb_get_window_attributes_reply_t* reply =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
+        if (!reply)
+            return;
+        chosen = reply->your_event_mask;
+        askedFor = id;
+        std::free(reply);
+    }
+    const uint32_t mask = report ? chosen : chosen & ~uint32_t{XCB_EVENT_MASK_EXPOSURE};
+    xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &mask);
+}
+
 bool setInputShape(QWindow& window, const QRegion& device)
 {
     xcb_connection_t* c = connection();
@@ -178,7 +252,7 @@ std::optional<Exposure> exposure(const QByteArray& eventType, const void* messag
         (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) != XCB_EXPOSE)
         return std::nullopt;
     const auto* expose = static_cast<const xcb_expose_event_t*>(message);
-    return Exposure{QRect(expose->x, expose->y, expose->width, expose->height), expose->count == 0};
+    return Exposure{expose->window, QRect(expose->x, expose->y, expose->width, expose->height), expose->count == 0};
 }
 
 std::optional<QPoint> pressOnRoot(const QByteArray& eventType, const void* message)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 
 struct xcb_connection_t;
 class QRegion;
@@ -36,6 +37,20 @@ void refuseShadow(QWindow& window);
 // WindowShape keeps them. False off X11, where the caller falls back to Qt's mask in logical pixels.
 bool setShape(QWindow& window, std::span<const ShapeRect> device);
 
+// The window the window manager put the window in (its frame), none for a child of the root. Asked of the
+// server; for the moment the window is mapped or reparented.
+quint32 frameOf(QWindow& window);
+// ShapeNotify events of this other client's window are sent to the clock from now on.
+void watchShape(quint32 window);
+// The window whose bounding shape the event says changed, for a ShapeNotify; none for any other event.
+std::optional<quint32> boundingShapeChanged(const QByteArray& eventType, const void* message);
+// The window an event says was reparented, and its new parent.
+std::optional<std::pair<quint32, quint32>> reparented(const QByteArray& eventType, const void* message);
+
+// Whether the server tells the clock about the window's exposures: Exposure taken out of, or put back into, the
+// events Qt chose for the window (asked of the server the first time for each native window).
+void reportExposures(QWindow& window, bool report);
+
 // Where the window takes presses, in device pixels; elsewhere they reach the window below. False off X11.
 bool setInputShape(QWindow& window, const QRegion& device);
 
@@ -44,6 +59,7 @@ bool compositorRunning();
 
 // A part of the window the server wants drawn again, in device pixels; `last` on the final one of a series.
 struct Exposure {
+    quint32 window = 0;
     QRect area;
     bool last = true;
 };

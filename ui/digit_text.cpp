@@ -121,7 +121,7 @@ std::optional<QRegion> DigitText::showText(const QString& text)
     const QString before = QLabel::text();
     if (text == before)
         return QRegion();
-    const std::optional<Look> look = currentLook(text);
+    const std::optional<Look> look = lookNow(text);
     if (!look || look->shape != shapeOf(before)) {
         drop();
         setText(text);
@@ -172,24 +172,59 @@ std::optional<QRegion> DigitText::showText(const QString& text)
 
 bool DigitText::paintsGlyphs() const
 {
-    return !layouts_.empty() && layouts_.front().usable() && QLabel::text() == glyphText_ &&
-           currentLook(glyphText_) == layouts_.front().look;
+    return paintsGlyphs(backdrop());
+}
+
+bool DigitText::paintsGlyphs(const std::optional<QColor>& background) const
+{
+    if (layouts_.empty() || !layouts_.front().usable() || QLabel::text() != glyphText_)
+        return false;
+    const Look& laidOut = layouts_.front().look;
+    if (lookHolds(laidOut, background))
+        return true;
+    return currentLook(glyphText_) == laidOut;
+}
+
+bool DigitText::lookHolds(const Look& look, const std::optional<QColor>& background) const
+{
+    // What has no event of its own is asked again; the rest has not changed since the look was last worked out.
+    return lookHolds_ && plainLine() && static_cast<int>(alignment()) == look.alignment &&
+           devicePixelRatioF() == look.ratio && background == look.background;
+}
+
+std::optional<DigitText::Look> DigitText::lookNow(const QString& text)
+{
+    // Within one shape the text's own checks come out the same: only its digits differ.
+    if (!layouts_.empty() && shapeOf(text) == layouts_.front().look.shape &&
+        lookHolds(layouts_.front().look, backdrop()))
+        return layouts_.front().look;
+    std::optional<Look> look = currentLook(text);
+    lookHolds_ = look.has_value();
+    return look;
+}
+
+bool DigitText::event(QEvent* event)
+{
+    // Any event but a paint may come with a new font, palette, size, style or screen.
+    if (event->type() != QEvent::Paint)
+        lookHolds_ = false;
+    return FaceLabel::event(event);
 }
 
 void DigitText::paintEvent(QPaintEvent* event)
 {
     const Layout* layout = nullptr;
     const std::vector<quint32>* glyphs = nullptr;
+    const std::optional<QColor> background = backdrop();
     if (probe_) {
         layout = probe_->layout;
         glyphs = &probe_->glyphs;
-    } else if (paintsGlyphs()) {
+    } else if (paintsGlyphs(background)) {
         layout = &layouts_.front();
         glyphs = &glyphs_;
     }
     if (probe_ || testAttribute(Qt::WA_OpaquePaintEvent)) {
         // Nothing under this label is painted first: its background is its own to paint.
-        const std::optional<QColor> background = backdrop();
         if (!background) {
             drop();
             update();
@@ -209,13 +244,19 @@ void DigitText::paintEvent(QPaintEvent* event)
     QLabel::paintEvent(event);
 }
 
+bool DigitText::plainLine() const
+{
+    return isEnabled() && margin() == 0 && indent() <= 0 && frameWidth() == 0 && !wordWrap() &&
+           textFormat() != Qt::RichText && textFormat() != Qt::MarkdownText &&
+           !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) &&
+           !(alignment() & (Qt::AlignJustify | Qt::AlignBaseline));
+}
+
 std::optional<DigitText::Look> DigitText::currentLook(const QString& text) const
 {
     // Only a plain one-line text, laid out in this label's whole area, as QLabel lays it out then.
-    if (text.isEmpty() || !isEnabled() || margin() != 0 || indent() > 0 || frameWidth() != 0 || wordWrap() ||
-        textFormat() == Qt::RichText || textFormat() == Qt::MarkdownText ||
-        (textFormat() == Qt::AutoText && Qt::mightBeRichText(text)) || text.isRightToLeft() ||
-        (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)))
+    if (text.isEmpty() || !plainLine() || (textFormat() == Qt::AutoText && Qt::mightBeRichText(text)) ||
+        text.isRightToLeft())
         return std::nullopt;
     // A leading blank would move a right-aligned text by its width; mnemonics, tabs and line breaks lay out apart.
     if (text.front().isSpace())
@@ -224,8 +265,6 @@ std::optional<DigitText::Look> DigitText::currentLook(const QString& text) const
         if (c == u'&' || c == u'\t' || c == u'\n' || c == QChar::LineSeparator)
             return std::nullopt;
     }
-    if (alignment() & (Qt::AlignJustify | Qt::AlignBaseline))
-        return std::nullopt;
     const qreal ratio = devicePixelRatioF();
     // At a fractional ratio a cell's edge cuts pixels in two, painted once for the background and once for the
     // glyph.
@@ -414,6 +453,7 @@ void DigitText::setTextQuietly(const QString& text)
 
 void DigitText::drop()
 {
+    lookHolds_ = false;
     glyphText_.clear();
     glyphs_.clear();
     setAttribute(Qt::WA_OpaquePaintEvent, false);

@@ -36,6 +36,7 @@ public:
     bool paintsGlyphs() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -72,6 +73,13 @@ private:
     };
 
     std::optional<Look> currentLook(const QString& text) const;
+    // QLabel's own settings allow a plain one-line layout.
+    bool plainLine() const;
+    // The look worked out last still holds: nothing that changes it without an event has changed.
+    bool lookHolds(const Look& look, const std::optional<QColor>& background) const;
+    // The look for a new text, taken over from the layout shown where it holds.
+    std::optional<Look> lookNow(const QString& text);
+    bool paintsGlyphs(const std::optional<QColor>& background) const;
     std::optional<QColor> backdrop() const;
     std::optional<Layout> layOut(const Look& look) const;
     bool paintsAsLabel(const Layout& layout);
@@ -87,6 +95,8 @@ private:
     QString glyphText_;
     std::vector<quint32> glyphs_;
     std::optional<Probe> probe_;
+    // The look of the newest layout was found to be this label's, and no event has come since but paints.
+    bool lookHolds_ = false;
 };
 
 } // namespace tidewisp

@@ -107,6 +107,23 @@ private slots:
         QCOMPARE(label(clock, "countdownLabel_")->text(), QStringLiteral("non alarm"));
     }
 
+    // Out of the window on the alarm face, the time is not painted every second; it is right again the moment the
+    // clock face comes back.
+    void theTimeIsRightWhenTheClockFaceComesBack()
+    {
+        ClockFixture clock;
+        clock.fake.setNow(QDateTime(day, QTime(9, 0, 0)));
+        QVERIFY(clock.startWith(alarmSettingsLines(QStringLiteral("2024/05/01"), QStringLiteral("10"),
+                                                   QStringLiteral("00"), QStringLiteral("00"))));
+        QCOMPARE(facePanel(clock)->x(), px(-2895));
+        clock.advance(3);
+        QCOMPARE(label(clock, "countdownLabel_")->text(), QStringLiteral("0d 0h 59m 57s"));
+        clock.model().showClockFace();
+        QCOMPARE(label(clock, "timeLabel_")->text(), QStringLiteral("9:00:03"));
+        clock.advance(1);
+        QCOMPARE(label(clock, "timeLabel_")->text(), QStringLiteral("9:00:04"));
+    }
+
     void theChimeIsHeardAtFullAndHalfHoursOnly_data()
     {
         QTest::addColumn<QTime>("time");

@@ -230,6 +230,55 @@ private slots:
         QCOMPARE(outcome.everGlyphs, passesChecks && cached);
     }
 
+    // QLabel's setters of these send the label no event; the next text is still painted as a plain label with the
+    // same setting paints it.
+    void aSettingChangedWithoutAnEventIsSeen_data()
+    {
+        QTest::addColumn<int>("setting");
+        QTest::newRow("alignment") << 0;
+        QTest::newRow("indent") << 1;
+        QTest::newRow("margin") << 2;
+        QTest::newRow("selectable") << 3;
+    }
+    void aSettingChangedWithoutAnEventIsSeen()
+    {
+        QFETCH(int, setting);
+        const auto change = [setting](QLabel& label) {
+            switch (setting) {
+            case 0:
+                label.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                break;
+            case 1:
+                label.setIndent(12);
+                break;
+            case 2:
+                label.setMargin(5);
+                break;
+            default:
+                label.setTextInteractionFlags(Qt::TextSelectableByMouse);
+            }
+        };
+        Panel shown(Backdrop::KeyColour);
+        Panel reference(Backdrop::KeyColour);
+        auto* digits = new DigitText(shown.panel);
+        auto* plain = new QLabel(reference.panel);
+        for (QLabel* label : {static_cast<QLabel*>(digits), plain}) {
+            dress(*label, faceFont(QStringLiteral("ＭＳ Ｐゴシック"), 21.75, true, true), Qt::white);
+            label->setGeometry(3, 5, 300, 60);
+        }
+        // Shown, so that nothing done to paint it later (polishing it) tells the label anything.
+        shown.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        digits->showText(QStringLiteral("9:05:07"));
+        digits->showText(QStringLiteral("9:05:08"));
+        QVERIFY(digits->paintsGlyphs());
+        change(*digits);
+        change(*plain);
+        digits->showText(QStringLiteral("9:05:09"));
+        plain->setText(QStringLiteral("9:05:09"));
+        QVERIFY(freshPicture(*digits, Backdrop::KeyColour) == freshPicture(*plain, Backdrop::KeyColour));
+    }
+
     // On screen, a change of digits asks for no more than their cells to be painted, and nothing under them.
     void onScreenOnlyTheChangedCellsArePainted_data()
     {

@@ -157,6 +157,43 @@ private slots:
         }
     }
 
+    // A change can make its rows equal to the untouched rows above or below, and their bands must then join; or
+    // part the rows of one band. Rows 0-9 and 10-19 start as two bands (runs [2, 6) and [2, 8)).
+    void bandsJoinAndPartAtTheChangedRows_data()
+    {
+        QTest::addColumn<QRect>("cleared"); // painted over with the key colour
+        QTest::addColumn<QRect>("inked");
+        QTest::addColumn<std::vector<ShapeRect>>("expected");
+        QTest::newRow("the lower rows join the band above")
+            << QRect(6, 10, 2, 10) << QRect() << std::vector<ShapeRect>{{2, 0, 4, 20}};
+        QTest::newRow("the upper rows join the band below")
+            << QRect() << QRect(6, 0, 2, 10) << std::vector<ShapeRect>{{2, 0, 6, 20}};
+        QTest::newRow("a band parts round a changed row")
+            << QRect() << QRect(10, 4, 1, 1)
+            << std::vector<ShapeRect>{{2, 0, 4, 4}, {2, 4, 4, 1}, {10, 4, 1, 1}, {2, 5, 4, 5}, {2, 10, 6, 10}};
+    }
+    void bandsJoinAndPartAtTheChangedRows()
+    {
+        QFETCH(QRect, cleared);
+        QFETCH(QRect, inked);
+        QFETCH(std::vector<ShapeRect>, expected);
+        QImage image(30, 20, QImage::Format_RGB32);
+        image.fill(key);
+        QPainter(&image).fillRect(2, 0, 4, 10, Qt::white);
+        QPainter(&image).fillRect(2, 10, 6, 10, Qt::white);
+        WindowShape shape;
+        shape.reset(image.size());
+        shape.rescan(image, key, image.rect());
+        QPainter painter(&image);
+        if (!cleared.isEmpty())
+            painter.fillRect(cleared, QColor::fromRgb(key));
+        if (!inked.isEmpty())
+            painter.fillRect(inked, Qt::white);
+        painter.end();
+        QVERIFY(shape.rescan(image, key, cleared | inked));
+        QVERIFY(std::ranges::equal(shape.rects(), expected));
+    }
+
     // Random pictures and random areas, the splice against a whole scan: catches a cut run not joined up again.
     void randomSplicesAgreeWithWholeScans()
     {

@@ -240,6 +240,64 @@ def off_screen_place(args):
         check(clock.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
 
 
+def crop_pixels(shot, rect):
+    x, y, w, h = rect
+    return [shot.pixel(col, row) for row in range(y, y + h) for col in range(x, x + w)]
+
+
+def seconds_on_screen(args, scale=1):
+    """Second after second, the screen shows the running clock as a clock started afresh in that second shows
+    itself: every new digit reaches the screen whole, with nothing of the one before left over and no stale
+    desktop where a new stroke goes, though what a new shape uncovers is shown without the server's exposures."""
+    name = "seconds_on_screen" + ("_144dpi" if scale != 1 else "")
+    with desktop_for(args, name) as desk:
+        running = Clock(desk, args.tidewisp, lines=settings_lines(top=1500, left=1500), scale=scale)
+        running.start()
+        running.wait_shown()
+        wait_time_drawn(desk, running, tw.shown_colour("2"))
+        fresh = Clock(desk, args.tidewisp, lines=settings_lines(top=4500, left=1500), folder_name="fresh")
+        # A runtime folder of its own, so that the single-instance guard lets the second copy run.
+        runtime = desk.path("fresh-runtime")
+        os.makedirs(runtime, mode=0o700)
+        env = {**desk.env, "XDG_RUNTIME_DIR": runtime, "QT_SCALE_FACTOR": str(scale)}
+        differing = []
+        for sample in range(8):
+            proc = desk.spawn(f"fresh-{sample}", [fresh.binary], env=env, cwd=fresh.folder)
+            window = wait_until(lambda: [w for w in desk.search(name=tw.PROGRAM_TITLE, pid=proc.pid)
+                                         if w.is_viewable() and w.geometry()[2:] == tw.client_pixels(scale)],
+                                15, "the fresh clock")[0]
+            fresh_rect = window.geometry()
+            running_rect = running.window.geometry()
+
+            def same_second():
+                shot = desk.grab()
+                if len(glyph_pixels(shot, fresh_rect, tw.shown_colour("2"))) < 40:
+                    return None  # not painted yet
+                return shot if crop_pixels(shot, running_rect) == crop_pixels(shot, fresh_rect) else None
+            # Two clocks can straddle a second's turn for a moment; a wrong picture stays wrong.
+            try:
+                wait_until(same_second, 3, "the same picture")
+            except ScenarioFailure:
+                desk.screenshot(desk.path(f"differing-{sample}.png"))
+                differing.append(sample)
+            proc.terminate()
+            proc.wait(10)
+            # The next sample in a later second, with other digits changed on the running clock.
+            time.sleep(0.7)
+        check(not differing, f"the running clock did not look as a fresh one in samples {differing}")
+        check(running.exit_confirmed() == 0, "the confirmed exit did not end with status 0")
+
+
+@scenario
+def seconds_on_screen_1x(args):
+    seconds_on_screen(args)
+
+
+@scenario
+def seconds_on_screen_144dpi(args):
+    seconds_on_screen(args, scale=1.5)
+
+
 def start_picom(desk):
     """picom with its sample configuration (shadows on), drawing with XRender and without vsync as it can on Xvfb."""
     with open("/usr/share/doc/picom/examples/picom.sample.conf", encoding="utf-8") as sample:
