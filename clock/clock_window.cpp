@@ -385,7 +385,7 @@ void ClockWindow::setCaption(QLabel* label, const QString& text)
         // Only the digits that changed are painted again, so only their cells can change shape.
         if (const std::optional<QRegion> changed = digits->showText(text)) {
             if (onThisWindow)
-                scheduleMaskUpdate(changed->boundingRect().translated(label->mapTo(this, QPoint(0, 0))));
+                scheduleMaskUpdate(changed->boundingRect().translated(label->mapTo(this, QPoint(0, 0))), digits);
             else
                 scheduleMaskUpdate();
             return;
@@ -623,7 +623,7 @@ void ClockWindow::scheduleMaskUpdate()
     scheduleMaskUpdate(rect());
 }
 
-void ClockWindow::scheduleMaskUpdate(const QRect& area)
+void ClockWindow::scheduleMaskUpdate(const QRect& area, QWidget* changed)
 {
     // A hidden clock has no shape to keep up; showing it works the whole shape out afresh. And a change on the
     // half of the panel outside the window is never seen.
@@ -634,6 +634,7 @@ void ClockWindow::scheduleMaskUpdate(const QRect& area)
         return;
     // One rectangle round all changes: the time and the date, the only texts that change together, change
     // together once a day.
+    maskDirtyBy_ = maskDirty_.isEmpty() || maskDirtyBy_ == changed ? changed : nullptr;
     maskDirty_ |= seen;
     if (maskUpdatePending_ || model_.isTicking())
         return;
@@ -786,6 +787,7 @@ void ClockWindow::updateSeeThroughMask()
 {
     maskUpdatePending_ = false;
     const QRect dirty = std::exchange(maskDirty_, QRect()) & rect();
+    QWidget* const dirtyBy = std::exchange(maskDirtyBy_, nullptr);
     QWindow* window = windowHandle();
     if (!window || dirty.isEmpty())
         return;
@@ -803,8 +805,12 @@ void ClockWindow::updateSeeThroughMask()
     const QImage* painted = nullptr;
     if (!whole && window->isExposed()) {
         // The changed texts are painted now instead of at the next update request, so their pixels can be read
-        // back from the window rather than drawn a second time.
-        repaint(dirty);
+        // back from the window rather than drawn a second time. A label that paints all its pixels itself, and
+        // alone changed, is painted on its own: nothing under it or beside it need be looked at.
+        if (dirtyBy && dirtyBy->testAttribute(Qt::WA_OpaquePaintEvent))
+            dirtyBy->repaint(QRect(dirtyBy->mapFrom(this, dirty.topLeft()), dirty.size()));
+        else
+            repaint(dirty);
         painted = paintedPixels(*this);
     }
     const QImage drawn = painted ? QImage() : renderPanel(*facePanel_, size(), keyColour(), scanned, ratio);

@@ -97,7 +97,7 @@ private:
     void onSettingsButton(int button);
     void onDragHandle(QWidget* handle, int button);
     void scheduleMaskUpdate();
-    void scheduleMaskUpdate(const QRect& area);
+    void scheduleMaskUpdate(const QRect& area, QWidget* changed = nullptr);
     void startDrag(QWidget* handle);
     void confirmPlace();
     // Presses anywhere on the draggable text of the face shown, between its strokes too.
@@ -135,10 +135,11 @@ private:
     bool reshapingQuietly_ = false;
     QBasicTimer quietReshapeLimit_;
     static constexpr int quietReshapeMs = 200;
-    QRect exposedArea_;  // device pixels
-    WindowShape cutOut_; // device pixels; its size is none until the whole window has been scanned
-    QRegion inputShape_; // device pixels
-    QRect maskDirty_;    // window coordinates
+    QRect exposedArea_;              // device pixels
+    WindowShape cutOut_;             // device pixels; its size is none until the whole window has been scanned
+    QRegion inputShape_;             // device pixels
+    QRect maskDirty_;                // window coordinates
+    QWidget* maskDirtyBy_ = nullptr; // the one widget whose change made all of maskDirty_, if one did
     QPoint manualDragOffset_;
     QPoint pressInWindow_;
     std::optional<QPoint> pressOnRoot_; // device pixels, as the server reported the press
