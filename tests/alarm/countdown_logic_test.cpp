@@ -1,7 +1,9 @@
 #include "alarm/countdown.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
+#include <ctime>
 #include <limits>
 
 using namespace tidewisp;
@@ -77,6 +79,32 @@ private slots:
         const CountdownPass pass = evaluateCountdown(now, date, time);
         QCOMPARE(int(pass.outcome), outcome);
         QCOMPARE(pass.secondsLeft, left);
+    }
+
+    // In the hour repeated when the clocks go back, one time of day names two moments an hour apart: the count
+    // runs from the moment it is. A rule of its own, so that no zone database need be installed.
+    void theRepeatedHourCountsFromTheMomentItIs()
+    {
+        const QByteArray zone = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        const auto restore = qScopeGuard([&] {
+            if (hadZone)
+                qputenv("TZ", zone);
+            else
+                qunsetenv("TZ");
+            tzset();
+        });
+        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        tzset();
+        // 2:30 for the second time on 2024-10-27 is 1:30 UTC; the alarm at 3:00 is 2:00 UTC.
+        const qint64 secondTime = QDateTime(QDate(2024, 10, 27), QTime(1, 30), Qt::UTC).toMSecsSinceEpoch();
+        for (const qint64 sub : {0, 999}) {
+            const QDateTime now = QDateTime::fromMSecsSinceEpoch(secondTime + sub, Qt::LocalTime);
+            QCOMPARE(now.time().hour(), 2);
+            const CountdownPass pass = evaluateCountdown(now, QStringLiteral("2024/10/27"), QStringLiteral("3:00:00"));
+            QCOMPARE(int(pass.outcome), int(CountdownOutcome::Ahead));
+            QCOMPARE(pass.secondsLeft, qint64(30 * 60));
+        }
     }
 
     void theTargetLineAndTrayTipsKeepTheirExactForm()
