@@ -306,6 +306,12 @@ void ClockWindow::fitLabel(QLabel* label)
         markFitPending(label);
         return;
     }
+    // Nor before the window first shows: the face it starts on is settled only then, and a clock that starts on
+    // the alarm face would load the time's font for nothing.
+    if (!shownOnce_) {
+        markFitPending(label);
+        return;
+    }
     std::erase(fitPending_, label);
     const std::optional<std::pair<int, int>> room = roomFor(label);
     if (room)
@@ -645,6 +651,8 @@ void ClockWindow::scheduleMaskUpdate(const QRect& area, QWidget* changed)
 void ClockWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!std::exchange(shownOnce_, true))
+        fitPendingLabels();
     if (QWindow* window = windowHandle()) {
         x11::showOnAllDesktops(*window);
         x11::refuseShadow(*window);

@@ -130,6 +130,7 @@ private:
     bool maskUpdatePending_ = false;
     bool composited_ = false;
     std::vector<QLabel*> fitPending_;
+    bool shownOnce_ = false;
     bool paintedOnce_ = false;
     quint32 frame_ = 0; // the window manager's frame round the window, none while unmapped or without one
     bool reshapingQuietly_ = false;
