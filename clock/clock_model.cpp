@@ -44,9 +44,7 @@ std::optional<QDateTime> ClockModel::alarmMoment() const
 void ClockModel::rememberAlarmMoment()
 {
     alarmMoment_ = tidewisp::alarmMoment(settings_.alarmDate, alarmTimeText_);
-    alarmEpochMs_.reset();
-    if (alarmMoment_ && alarmMoment_->isValid())
-        alarmEpochMs_ = alarmMoment_->toMSecsSinceEpoch();
+    alarmEpochMs_ = alarmMoment_ ? epochMs(*alarmMoment_) : std::nullopt;
     alarmTargetLine_ = alarmTargetLine(settings_.alarmDate, alarmTimeText_);
 }
 

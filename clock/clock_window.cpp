@@ -302,7 +302,7 @@ void ClockWindow::fitLabel(QLabel* label)
         return;
     // A label on the half of the panel outside the window is measured when that half comes into view: measuring
     // loads its font, and a clock that never shows the alarm face need not load the alarm face's fonts.
-    if (label->parentWidget() == facePanel_ && !design.translated(facePanel_->pos()).intersects(rect())) {
+    if (label->parentWidget() == facePanel_ && !inView(design)) {
         markFitPending(label);
         return;
     }
@@ -381,7 +381,7 @@ void ClockWindow::setCaption(QLabel* label, const QString& text)
     QWidget* holder = label->parentWidget();
     // A label of the face out of the window (the time, while the alarm face shows) only takes its text; it is
     // fitted and painted afresh when its face comes back, not every second that nobody sees.
-    if (holder == facePanel_ && !inView(label)) {
+    if (holder == facePanel_ && !inView(label->geometry())) {
         label->setText(text);
         markFitPending(label);
         return;
@@ -517,9 +517,9 @@ void ClockWindow::fitPendingLabels()
     }
 }
 
-bool ClockWindow::inView(const QLabel* label) const
+bool ClockWindow::inView(const QRect& onPanel) const
 {
-    return label->geometry().translated(facePanel_->pos()).intersects(rect());
+    return onPanel.translated(facePanel_->pos()).intersects(rect());
 }
 
 void ClockWindow::showFace()
@@ -687,9 +687,6 @@ bool ClockWindow::nativeEventFilter(const QByteArray& eventType, void* message, 
             endQuietReshape();
         return true;
     }
-    if (const auto moved = x11::reparented(eventType, message);
-        moved && windowHandle() && windowHandle()->handle() && moved->first == windowHandle()->winId())
-        followFrame(x11::frameOf(*windowHandle()));
     // The server asks again for what a new shape uncovers, every second, in a dozen pieces or more as the window
     // manager copies the shape onto its frame. Qt would paint those parts again; the backing store already holds
     // them, so showing it is enough. They are taken here, before Qt's own handling of each piece, which costs more
@@ -833,7 +830,7 @@ void ClockWindow::updateSeeThroughMask()
     // the window, when it copies the shape onto its frame. The server reports them in a dozen pieces or more, each
     // an event that costs more to take in than the shape itself, while the backing store already holds those
     // pixels: so exposures go unreported until the frame has its copy, and then the window is shown whole.
-    if (painted && !composited_)
+    if (painted)
         beginQuietReshape(*window);
     // The shape goes to the native window only: as a widget mask it would also clip every later paint and
     // split every flush into one piece per rectangle of the shape.

@@ -83,7 +83,8 @@ private:
     // A label of the face out of the window is fitted when its face comes into view.
     void markFitPending(QLabel* label);
     void fitPendingLabels();
-    bool inView(const QLabel* label) const;
+    // Whether a rectangle of the face panel lies, at least in part, within the window.
+    bool inView(const QRect& onPanel) const;
     void beginQuietReshape(QWindow& window);
     void endQuietReshape();
     void followFrame(quint32 frame);

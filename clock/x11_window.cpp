@@ -186,15 +186,6 @@ std::optional<quint32> boundingShapeChanged(const QByteArray& eventType, const v
     return notify->affected_window;
 }
 
-std::optional<std::pair<quint32, quint32>> reparented(const QByteArray& eventType, const void* message)
-{
-    if (eventType != "xcb_generic_event_t" ||
-        (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) != XCB_REPARENT_NOTIFY)
-        return std::nullopt;
-    const auto* notify = static_cast<const xcb_reparent_notify_event_t*>(message);
-    return std::pair<quint32, quint32>(notify->window, notify->parent);
-}
-
 void reportExposures(QWindow& window, bool report)
 {
     xcb_connection_t* c = connection();

@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 #include <span>
-#include <utility>
 
 struct xcb_connection_t;
 class QRegion;
@@ -38,14 +37,12 @@ void refuseShadow(QWindow& window);
 bool setShape(QWindow& window, std::span<const ShapeRect> device);
 
 // The window the window manager put the window in (its frame), none for a child of the root. Asked of the
-// server; for the moment the window is mapped or reparented.
+// server, when the window is mapped: a window manager that takes over reparents, and so maps, the window again.
 quint32 frameOf(QWindow& window);
 // ShapeNotify events of this other client's window are sent to the clock from now on.
 void watchShape(quint32 window);
 // The window whose bounding shape the event says changed, for a ShapeNotify; none for any other event.
 std::optional<quint32> boundingShapeChanged(const QByteArray& eventType, const void* message);
-// The window an event says was reparented, and its new parent.
-std::optional<std::pair<quint32, quint32>> reparented(const QByteArray& eventType, const void* message);
 
 // Whether the server tells the clock about the window's exposures: Exposure taken out of, or put back into, the
 // events Qt chose for the window (asked of the server the first time for each native window).
