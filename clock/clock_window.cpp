@@ -269,6 +269,9 @@ void ClockWindow::buildFace()
     connect(toClockFaceBox_, &QCheckBox::clicked, &model_, &ClockModel::showClockFace);
     timeLabel_->installEventFilter(this);
     countdownLabel_->installEventFilter(this);
+    // The face's texts are never markup: Qt need not look every second for tags in a new time.
+    for (QLabel* label : facePanel_->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     if (composited_) {
         for (QLabel* label : facePanel_->findChildren<QLabel*>())
             label->setFont(blended(label->font()));

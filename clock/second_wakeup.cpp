@@ -37,7 +37,7 @@ void SecondWakeup::fire()
 
 void SecondWakeup::schedule()
 {
-    timer_.start(delayToNextSecond(clock_.now().time().msec(), marginMs));
+    timer_.start(delayToNextSecond(clock_.msInSecond(), marginMs));
 }
 
 } // namespace tidewisp

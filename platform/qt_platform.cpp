@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/close_range.h>
@@ -100,7 +101,20 @@ QtPlatform::~QtPlatform() = default;
 
 QDateTime QtPlatform::now() const
 {
-    return QDateTime::currentDateTime();
+    // The local date and time, carrying the offset they were read at: the countdown asks for the moment as epoch
+    // milliseconds every second, and a date and time in local time would work that out again from the zone rules.
+    // The offset is the one the C library's zone has for that moment, so the fields are those of local time.
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const time_t seconds = static_cast<time_t>(ms / 1000);
+    tm local{};
+    if (!::localtime_r(&seconds, &local))
+        return QDateTime::currentDateTime();
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, static_cast<int>(local.tm_gmtoff));
+}
+
+int QtPlatform::msInSecond() const
+{
+    return static_cast<int>(QDateTime::currentMSecsSinceEpoch() % 1000);
 }
 
 MessageAnswer QtPlatform::messageBox(const QString& text, const QString& caption, MessageButtons buttons,

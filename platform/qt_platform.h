@@ -21,6 +21,7 @@ public:
     ~QtPlatform() override;
 
     QDateTime now() const override;
+    int msInSecond() const override;
     MessageAnswer messageBox(const QString& text, const QString& caption, MessageButtons buttons,
                              MessageIcon icon) override;
     QString programFolder() const override;

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 
 using namespace tidewisp;
@@ -199,6 +201,49 @@ private slots:
         const QImage fresh = draw(QStringLiteral("56:78 分秒"));
         QCOMPARE(fresh, draw(QStringLiteral("56:78 分秒")));
         QVERIFY(fresh != draw(QString()));
+    }
+
+    // The present is read in one step as local fields with the offset they were read at; it must be the local
+    // date and time Qt itself reads, and the same moment, in zones without and with summer time and on either
+    // side of UTC.
+    void thePresentIsLocalTimeAndTheSameMoment_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("UTC") << QByteArray("UTC0");
+        QTest::newRow("Tokyo") << QByteArray("JST-9");
+        QTest::newRow("Newfoundland") << QByteArray("NST3:30NDT,M3.2.0,M11.1.0");
+        QTest::newRow("Central Europe") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3");
+        QTest::newRow("southern summer") << QByteArray("AEST-10AEDT,M10.1.0,M4.1.0/3");
+    }
+
+    void thePresentIsLocalTimeAndTheSameMoment()
+    {
+        QFETCH(QByteArray, zone);
+        const QByteArray before = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+        ::tzset();
+        QtPlatform platform;
+        // Qt's local time works its offset out again whenever asked: everything is read before the zone goes back.
+        const QDateTime qtNow = QDateTime::currentDateTime();
+        const QDateTime now = platform.now();
+        const qint64 qtMs = qtNow.toMSecsSinceEpoch();
+        const int qtOffset = qtNow.offsetFromUtc();
+        const QDateTime qtWall(qtNow.date(), qtNow.time(), Qt::UTC);
+        if (hadZone)
+            qputenv("TZ", before);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+
+        QVERIFY(now.isValid());
+        QVERIFY(std::abs(now.toMSecsSinceEpoch() - qtMs) < 1000);
+        QCOMPARE(now.offsetFromUtc(), qtOffset);
+        // The same wall-clock reading, within the moment between the two reads.
+        const QDateTime wall(now.date(), now.time(), Qt::UTC);
+        QVERIFY2(std::abs(wall.msecsTo(qtWall)) < 1000,
+                 qPrintable(wall.toString(Qt::ISODateWithMs) + u' ' + qtWall.toString(Qt::ISODateWithMs)));
+        QVERIFY(platform.msInSecond() >= 0 && platform.msInSecond() < 1000);
     }
 
     void theChooserOffersFourStylesHalfPointsAndNoEffects()
