@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tidewisp {
@@ -369,10 +370,39 @@ void ClockWindow::squeezeFont(QLabel* label, int roomWidth)
     QFont font = designFont(label);
     if (label->font() != font)
         label->setFont(font);
-    while (label->sizeHint().width() > roomWidth && font.pointSizeF() > smallestPointSize) {
-        font.setPointSizeF(std::max(smallestPointSize, font.pointSizeF() - 0.25));
+    const int designWidth = label->sizeHint().width();
+    if (designWidth <= roomWidth || roomWidth <= 0)
+        return;
+    // The largest quarter point that fits. Fonts are drawn at whole pixel sizes, and a line's width grows with
+    // the pixel size very nearly in proportion; every pixel size tried loads a font (a fontconfig match each), so
+    // the search starts where the proportion puts it, goes up only while the proportion leaves the next size in
+    // doubt, and down until the text fits.
+    const double designSize = font.pointSizeF();
+    const double pixelsPerPoint = label->logicalDpiY() / 72.0;
+    const auto expectedWidth = [&](double size) {
+        return double(designWidth) * qRound(size * pixelsPerPoint) / std::max(1, qRound(designSize * pixelsPerPoint));
+    };
+    const auto fits = [&](double size) {
+        font.setPointSizeF(size);
         label->setFont(font);
+        return label->sizeHint().width() <= roomWidth;
+    };
+    // A pixel either way of the proportion, what hinting makes of a line's advances.
+    const auto mayFit = [&](double size) { return expectedWidth(size) <= roomWidth + 1; };
+    double size = std::max(smallestPointSize, designSize - 0.25);
+    while (size > smallestPointSize && expectedWidth(size) > roomWidth)
+        size = std::max(smallestPointSize, size - 0.25);
+    if (fits(size)) {
+        while (size + 0.25 < designSize && mayFit(size + 0.25) && fits(size + 0.25))
+            size += 0.25;
+    } else {
+        // Below the smallest size the text is cut at the room's edge instead.
+        do
+            size = std::max(smallestPointSize, size - 0.25);
+        while (size > smallestPointSize && !fits(size));
     }
+    font.setPointSizeF(size);
+    label->setFont(font);
 }
 
 void ClockWindow::setCaption(QLabel* label, const QString& text)
@@ -514,6 +544,10 @@ void ClockWindow::markFitPending(QLabel* label)
 
 void ClockWindow::fitPendingLabels()
 {
+    // The date box first: the target line's room ends where the date box begins, and the target line measured
+    // against the date box's design place would load a font for a size it does not keep.
+    if (std::ranges::find(fitPending_, alarmFaceDateLabel_) != fitPending_.end())
+        fitLabel(alarmFaceDateLabel_);
     for (QLabel* label : facePanel_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
         if (std::ranges::find(fitPending_, label) != fitPending_.end())
             fitLabel(label);

@@ -442,6 +442,21 @@ private slots:
         // Squeezed only when it has to be: the time left keeps the font the user chose where it fits.
         if (countdownPoints == QStringLiteral("12"))
             QCOMPARE(count->font().pointSizeF(), 12.0);
+        // And no further than it has to be: a quarter point larger would not fit the room a squeezed text has.
+        for (QLabel* text : {count, target}) {
+            const QFont shown = text->font();
+            const double design =
+                text == target ? 6.75 : text->property("tidewispDesignFont").value<QFont>().pointSizeF();
+            if (shown.pointSizeF() >= design)
+                continue;
+            QFont larger = shown;
+            larger.setPointSizeF(shown.pointSizeF() + 0.25);
+            QLabel probe(text->text());
+            probe.setTextFormat(text->textFormat());
+            probe.setFont(larger);
+            QVERIFY2(probe.sizeHint().width() > text->width(),
+                     qPrintable(text->objectName() + u' ' + QString::number(shown.pointSizeF())));
+        }
     }
 
     // A saved place counts only while all of the time shows on a screen; anywhere else the clock starts at its
