@@ -12,9 +12,15 @@
 
 namespace tidewisp {
 
-QtTrayIcon::QtTrayIcon() : menu_(std::make_unique<QMenu>())
+QtTrayIcon::QtTrayIcon() = default;
+
+void QtTrayIcon::make()
 {
-    QObject::connect(&icon_, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (icon_)
+        return;
+    menu_ = std::make_unique<QMenu>();
+    icon_ = std::make_unique<QSystemTrayIcon>();
+    QObject::connect(icon_.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
         if (!onMouse)
             return;
         if (reason == QSystemTrayIcon::Trigger)
@@ -25,12 +31,13 @@ QtTrayIcon::QtTrayIcon() : menu_(std::make_unique<QMenu>())
     // Only an icon on D-Bus gives its context menu a platform menu, the one it exports: that is how we learn which
     // way Qt chose. The embedded icon would pop our menu up itself on a right click, over the panel menu window the
     // same click opens, so there the menu is taken back before anything can show it.
-    icon_.setContextMenu(menu_.get());
+    icon_->setContextMenu(menu_.get());
     if (!menu_->platformMenu()) {
-        icon_.setContextMenu(nullptr);
+        icon_->setContextMenu(nullptr);
         menu_.reset();
         return;
     }
+    setMenuEntries(menuCaptions_);
     // Whether the tray is still there. Qt's own answer for an icon on D-Bus opens a connection to the bus and asks
     // the watcher, waiting on it for up to 25 s, and the clock asks every second while it is in the tray: a hung
     // panel would freeze the clock. The watcher's name coming and going is told to us instead; it was there a
@@ -47,6 +54,8 @@ QtTrayIcon::~QtTrayIcon() = default;
 
 bool QtTrayIcon::isAvailable() const
 {
+    // Asking is the first use: the tray's answer depends on which way Qt shows the icon.
+    const_cast<QtTrayIcon*>(this)->make();
     if (watcherWatch_)
         return watcherPresent_;
     return QSystemTrayIcon::isSystemTrayAvailable();
@@ -79,23 +88,27 @@ QIcon QtTrayIcon::loadIcon(const QString& path)
 
 void QtTrayIcon::show(const QString& iconPath, const QString& text)
 {
-    icon_.setIcon(loadIcon(iconPath));
-    icon_.setToolTip(text);
-    icon_.show();
+    make();
+    icon_->setIcon(loadIcon(iconPath));
+    icon_->setToolTip(text);
+    icon_->show();
 }
 
 void QtTrayIcon::setToolTip(const QString& text)
 {
-    icon_.setToolTip(text);
+    if (icon_)
+        icon_->setToolTip(text);
 }
 
 void QtTrayIcon::hide()
 {
-    icon_.hide();
+    if (icon_)
+        icon_->hide();
 }
 
 void QtTrayIcon::setMenuEntries(const QStringList& captions)
 {
+    menuCaptions_ = captions;
     if (!menu_)
         return;
     menu_->clear();

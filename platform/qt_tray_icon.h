@@ -32,12 +32,16 @@ public:
     static QIcon loadIcon(const QString& path);
 
 private:
+    // Made when the clock first asks about the tray: a clock that never goes there loads nothing of it.
+    void make();
+
     // The menu and the watch are there only for an icon on D-Bus. The menu comes before the icon, so that it outlives
     // it: Qt's D-Bus icon keeps the exported form of the menu until it goes.
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QDBusServiceWatcher> watcherWatch_;
     bool watcherPresent_ = true;
-    QSystemTrayIcon icon_;
+    std::unique_ptr<QSystemTrayIcon> icon_;
+    QStringList menuCaptions_;
 };
 
 } // namespace tidewisp
