@@ -246,6 +246,26 @@ std::optional<Exposure> exposure(const QByteArray& eventType, const void* messag
     return Exposure{expose->window, QRect(expose->x, expose->y, expose->width, expose->height), expose->count == 0};
 }
 
+namespace {
+// The input extension's opcode, asked of the server at the first event that may be one of its own. Only the
+// number is needed to read the events Qt selects from it; the extension's library, linked for its id, would be
+// loaded at every start.
+std::optional<uint8_t> inputExtensionOpcode(xcb_connection_t* c)
+{
+    static const std::optional<uint8_t> opcode = [c]() -> std::optional<uint8_t> {
+        static constexpr char name[] = "XInputExtension";
+        xcb_query_extension_reply_t* reply =
+            xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr);
+        std::optional<uint8_t> found;
+        if (reply && reply->present)
+            found = reply->major_opcode;
+        std::free(reply);
+        return found;
+    }();
+    return opcode;
+}
+} // namespace
+
 std::optional<QPoint> pressOnRoot(const QByteArray& eventType, const void* message)
 {
     if (eventType != "xcb_generic_event_t")
@@ -262,9 +282,9 @@ std::optional<QPoint> pressOnRoot(const QByteArray& eventType, const void* messa
     if (type != XCB_GE_GENERIC)
         return std::nullopt;
     xcb_connection_t* c = connection();
-    const xcb_query_extension_reply_t* input = c ? xcb_get_extension_data(c, &xcb_input_id) : nullptr;
+    const std::optional<uint8_t> input = c ? inputExtensionOpcode(c) : std::nullopt;
     const auto* press = static_cast<const xcb_input_button_press_event_t*>(message);
-    if (!input || !input->present || press->extension != input->major_opcode ||
+    if (!input || press->extension != *input ||
         press->event_type != XCB_INPUT_BUTTON_PRESS || press->detail != 1)
         return std::nullopt;
     // 16.16 fixed point; the pixel is the whole part, rounded down also left of or above the screen.
