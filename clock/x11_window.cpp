@@ -284,8 +284,7 @@ std::optional<QPoint> pressOnRoot(const QByteArray& eventType, const void* messa
     xcb_connection_t* c = connection();
     const std::optional<uint8_t> input = c ? inputExtensionOpcode(c) : std::nullopt;
     const auto* press = static_cast<const xcb_input_button_press_event_t*>(message);
-    if (!input || press->extension != *input ||
-        press->event_type != XCB_INPUT_BUTTON_PRESS || press->detail != 1)
+    if (!input || press->extension != *input || press->event_type != XCB_INPUT_BUTTON_PRESS || press->detail != 1)
         return std::nullopt;
     // 16.16 fixed point; the pixel is the whole part, rounded down also left of or above the screen.
     return QPoint(press->root_x >> 16, press->root_y >> 16);

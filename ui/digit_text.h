@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMargins>
 #include <QPointF>
 #include <QRawFont>
 #include <QRect>
@@ -34,6 +35,9 @@ public:
 
     // Whether the text shown is painted glyph by glyph.
     bool paintsGlyphs() const;
+
+    // A text of a shape measured before measures the same: QLabel would lay the whole text out again.
+    QSize sizeHint() const override;
 
 protected:
     bool event(QEvent* event) override;
@@ -89,6 +93,16 @@ private:
     void setTextQuietly(const QString& text);
     void drop();
 
+    // What QLabel measured for a text shape, and everything else its measure depends on.
+    struct Measure {
+        QString shape;
+        QFont font;
+        QMargins margins;
+        int indent = 0;
+        int dpi = 0;
+        QSize size;
+    };
+
     // Layouts of the last few text shapes, newest first: a countdown changes shape twice a minute, and back.
     std::vector<Layout> layouts_;
     // The text the glyphs below show; a text set by QLabel::setText directly differs and is painted as a label.
@@ -97,6 +111,7 @@ private:
     std::optional<Probe> probe_;
     // The look of the newest layout was found to be this label's, and no event has come since but paints.
     bool lookHolds_ = false;
+    mutable std::vector<Measure> measures_;
 };
 
 } // namespace tidewisp

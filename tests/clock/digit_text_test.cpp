@@ -279,6 +279,43 @@ private slots:
         QVERIFY(freshPicture(*digits, Backdrop::KeyColour) == freshPicture(*plain, Backdrop::KeyColour));
     }
 
+    // A text measures as the label would measure it, also when its shape was measured before and the font or the
+    // margins have changed since.
+    void aTextMeasuresAsTheLabelWould_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("digits only") << 0;
+        QTest::newRow("a larger font") << 1;
+        QTest::newRow("margins round the text") << 2;
+    }
+    void aTextMeasuresAsTheLabelWould()
+    {
+        QFETCH(int, change);
+        DigitText digits;
+        QLabel plain;
+        for (QLabel* label : {static_cast<QLabel*>(&digits), &plain}) {
+            dress(*label, faceFont(QStringLiteral("ＭＳ Ｐゴシック"), 18, true, true), Qt::white);
+            label->setGeometry(0, 0, 300, 60);
+        }
+        const auto show = [&](const QString& text) {
+            if (!digits.showText(text))
+                digits.resize(digits.sizeHint());
+            plain.setText(text);
+            QCOMPARE(digits.sizeHint(), plain.sizeHint());
+        };
+        // Two shapes, each laid out and measured, then the first again.
+        for (const char* text : {"9:05:07", "9:05:08", "10:05:07", "10:05:08", "9:59:59", "9:59:58"})
+            show(QLatin1String(text));
+        for (QLabel* label : {static_cast<QLabel*>(&digits), &plain}) {
+            if (change == 1)
+                label->setFont(faceFont(QStringLiteral("ＭＳ Ｐゴシック"), 24, true, true));
+            else if (change == 2)
+                label->setContentsMargins(7, 3, 11, 2);
+        }
+        for (const char* text : {"9:00:00", "10:00:00", "10:00:01", "9:00:01"})
+            show(QLatin1String(text));
+    }
+
     // On screen, a change of digits asks for no more than their cells to be painted, and nothing under them.
     void onScreenOnlyTheChangedCellsArePainted_data()
     {
