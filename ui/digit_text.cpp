@@ -205,23 +205,25 @@ std::optional<DigitText::Look> DigitText::lookNow(const QString& text)
 
 QSize DigitText::sizeHint() const
 {
-    // Only a shape whose glyphs were found to sit one by one in this font, each digit as wide as any other,
-    // measures the same whatever its digits.
     const QString shape = shapeOf(text());
     const QFont shown = font();
-    const bool digitsAlike = plainLine() && std::any_of(layouts_.begin(), layouts_.end(), [&](const Layout& layout) {
-                                 return layout.usable() && layout.look.shape == shape && layout.look.font == shown;
-                             });
-    if (!digitsAlike)
-        return QLabel::sizeHint();
     const QMargins margins = contentsMargins();
     const int dpi = logicalDpiY();
     const auto same = [&](const Measure& m) {
         return m.shape == shape && m.font == shown && m.margins == margins && m.indent == indent() && m.dpi == dpi;
     };
-    if (const auto known = std::find_if(measures_.begin(), measures_.end(), same); known != measures_.end())
+    // A measure is taken over only for a shape whose glyphs were found to sit one by one in this font, each digit
+    // as wide as any other: its texts measure the same whatever their digits.
+    const bool digitsAlike = plainLine() && std::any_of(layouts_.begin(), layouts_.end(), [&](const Layout& layout) {
+                                 return layout.usable() && layout.look.shape == shape && layout.look.font == shown;
+                             });
+    const auto known = std::find_if(measures_.begin(), measures_.end(), same);
+    if (known != measures_.end() && digitsAlike)
         return known->size;
     const QSize size = QLabel::sizeHint();
+    // Kept whether or not the shape has been checked yet: its first text is measured before it is laid out.
+    if (known != measures_.end())
+        measures_.erase(known);
     measures_.insert(measures_.begin(), Measure{shape, shown, margins, indent(), dpi, size});
     if (measures_.size() > keptLayouts)
         measures_.pop_back();
