@@ -370,18 +370,23 @@ void ClockWindow::squeezeFont(QLabel* label, int roomWidth)
     QFont font = designFont(label);
     if (label->font() != font)
         label->setFont(font);
-    const int designWidth = label->sizeHint().width();
-    if (designWidth <= roomWidth || roomWidth <= 0)
+    if (roomWidth <= 0)
         return;
-    // The largest quarter point that fits. Fonts are drawn at whole pixel sizes, and a line's width grows with
-    // the pixel size very nearly in proportion; every pixel size tried loads a font (a fontconfig match each), so
-    // the search starts where the proportion puts it, goes up only while the proportion leaves the next size in
-    // doubt, and down until the text fits.
+    // The largest quarter point that fits. Fonts are drawn at whole pixel sizes, and a line's width grows with the
+    // pixel size very nearly in proportion; every pixel size tried loads a font (a fontconfig match each), so the
+    // sizes are worked out from one width and tried only where the proportion leaves them in doubt.
     const double designSize = font.pointSizeF();
     const double pixelsPerPoint = label->logicalDpiY() / 72.0;
-    const auto expectedWidth = [&](double size) {
-        return double(designWidth) * qRound(size * pixelsPerPoint) / std::max(1, qRound(designSize * pixelsPerPoint));
-    };
+    const auto pixels = [pixelsPerPoint](double size) { return std::max(1, qRound(size * pixelsPerPoint)); };
+    // That width in the face buttons' font where it is the same face, which is drawn anyway: a text too wide for
+    // its design size then never loads that size just to find out.
+    const QFont buttonFont = alarmFaceColourButton_->font();
+    const bool sameFace = buttonFont.family() == font.family() && buttonFont.bold() == font.bold() &&
+                          buttonFont.italic() == font.italic() && buttonFont.styleStrategy() == font.styleStrategy();
+    const double measuredWidth =
+        sameFace ? QFontMetricsF(buttonFont).horizontalAdvance(label->text()) : label->sizeHint().width();
+    const int measuredPixels = pixels(sameFace ? buttonFont.pointSizeF() : designSize);
+    const auto expectedWidth = [&](double size) { return measuredWidth * pixels(size) / measuredPixels; };
     const auto fits = [&](double size) {
         font.setPointSizeF(size);
         label->setFont(font);
@@ -389,11 +394,11 @@ void ClockWindow::squeezeFont(QLabel* label, int roomWidth)
     };
     // A pixel either way of the proportion, what hinting makes of a line's advances.
     const auto mayFit = [&](double size) { return expectedWidth(size) <= roomWidth + 1; };
-    double size = std::max(smallestPointSize, designSize - 0.25);
+    double size = designSize;
     while (size > smallestPointSize && expectedWidth(size) > roomWidth)
         size = std::max(smallestPointSize, size - 0.25);
     if (fits(size)) {
-        while (size + 0.25 < designSize && mayFit(size + 0.25) && fits(size + 0.25))
+        while (size + 0.25 <= designSize && mayFit(size + 0.25) && fits(size + 0.25))
             size += 0.25;
     } else {
         // Below the smallest size the text is cut at the room's edge instead.
