@@ -18,6 +18,7 @@ void QtTrayIcon::make()
 {
     if (icon_)
         return;
+    menu_ = std::make_unique<QMenu>();
     icon_ = std::make_unique<QSystemTrayIcon>();
     QObject::connect(icon_.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
         if (!onMouse)
@@ -27,11 +28,6 @@ void QtTrayIcon::make()
         else if (reason == QSystemTrayIcon::Context)
             onMouse(ButtonRight);
     });
-    // Without a session bus Qt can only embed the icon in an X11 notification area: no menu of ours is exported
-    // there, and none is made to find that out.
-    if (!QDBusConnection::sessionBus().isConnected())
-        return;
-    menu_ = std::make_unique<QMenu>();
     // Only an icon on D-Bus gives its context menu a platform menu, the one it exports: that is how we learn which
     // way Qt chose. The embedded icon would pop our menu up itself on a right click, over the panel menu window the
     // same click opens, so there the menu is taken back before anything can show it.
