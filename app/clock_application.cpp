@@ -165,8 +165,10 @@ void ClockApplication::wireSession()
 void ClockApplication::onSecond()
 {
     model_.tick(platform_.now());
-    if (secondsToMemoryRelease_ > 0 && --secondsToMemoryRelease_ == 0)
+    if (secondsToMemoryRelease_ > 0 && --secondsToMemoryRelease_ == 0) {
+        clockWindow_->cacheFaceGlyphs();
         platform_.releaseUnusedMemory();
+    }
     // The notification area went away (its panel ended or crashed) while the clock was in it: nobody could reach
     // the clock there, not even a new start. It comes back on screen where it was, and stays there when a
     // notification area returns; the user chooses again.

@@ -650,6 +650,18 @@ bool ClockWindow::eventFilter(QObject* watched, QEvent* event)
 
 // ---- The tray ----
 
+void ClockWindow::cacheFaceGlyphs()
+{
+    // Only a face on screen: glyphs drawn for pixels the window does not have would be cached for nothing.
+    const QImage* painted = isVisible() ? paintedPixels(*this) : nullptr;
+    if (!painted)
+        return;
+    for (const DigitText* digits : {timeLabel_, countdownLabel_}) {
+        if (inView(digits->geometry()))
+            digits->cacheDigits(painted->format());
+    }
+}
+
 void ClockWindow::hideToTray()
 {
     // Remembered here: mapped again later, the window would otherwise come back wherever Qt last believed it was,

@@ -48,6 +48,9 @@ public:
     // and the clock is back before the icon goes.
     void hideToTray();
     void showFromTray();
+    // Before the memory that setting the face up took is handed back: every digit the face may show is drawn once,
+    // so that the font files are not read again for a digit not yet shown.
+    void cacheFaceGlyphs();
 
     // The shape that lets the desktop show through; recomputed only after a visible change.
     void updateSeeThroughMask();

@@ -465,6 +465,38 @@ void DigitText::paintGlyphs(QPainter& painter, const QRegion& area, const Layout
     painter.drawGlyphRun(layout.origin, run);
 }
 
+void DigitText::cacheDigits(QImage::Format format) const
+{
+    if (layouts_.empty() || !layouts_.front().usable())
+        return;
+    const Layout& layout = layouts_.front();
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    for (qsizetype i = 0; i < layout.look.shape.size(); ++i) {
+        if (!isDigit(layout.look.shape[i]))
+            continue;
+        for (const quint32 glyph : layout.digitGlyphs) {
+            indexes.append(glyph);
+            positions.append(layout.positions[static_cast<size_t>(i)]);
+        }
+    }
+    if (indexes.isEmpty())
+        return;
+    // The glyph cache is the font's, for one glyph format and scale: the same device pixel ratio and pixel
+    // format as the window's make the same entries, at the same places within a pixel.
+    const qreal ratio = devicePixelRatioF();
+    QImage scratch(size() * ratio, format);
+    scratch.setDevicePixelRatio(ratio);
+    scratch.fill(Qt::transparent);
+    QPainter painter(&scratch);
+    QGlyphRun run;
+    run.setRawFont(layout.rawFont);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
+    painter.drawGlyphRun(layout.origin, run);
+}
+
 void DigitText::setTextQuietly(const QString& text)
 {
     // QLabel::setText asks for the whole label to be painted again; the caller knows better which part changed.

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QMargins>
 #include <QPointF>
 #include <QRawFont>
@@ -35,6 +36,11 @@ public:
 
     // Whether the text shown is painted glyph by glyph.
     bool paintsGlyphs() const;
+
+    // Draws every digit in every digit cell of the text shown, where nobody sees it, onto pixels of `format` (the
+    // window's): the glyphs are then in the raster engine's cache, and digits yet to come need nothing more of the
+    // font file.
+    void cacheDigits(QImage::Format format) const;
 
     // A text of a shape measured before measures the same: QLabel would lay the whole text out again.
     QSize sizeHint() const override;

@@ -1,9 +1,11 @@
 #include "platform/font_chooser.h"
 #include "platform/qt_platform.h"
+#include "ui/digit_text.h"
 #include "ui/face_fonts.h"
 #include "ui/qt_japanese.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -201,6 +203,38 @@ private slots:
         const QImage fresh = draw(QStringLiteral("56:78 分秒"));
         QCOMPARE(fresh, draw(QStringLiteral("56:78 分秒")));
         QVERIFY(fresh != draw(QString()));
+    }
+
+    // Digits drawn before the memory is handed back come from the glyph cache afterwards: showing the digits not
+    // yet shown reads nothing more of the font file.
+    void digitsDrawnBeforeTheReleaseNeedNoFontFile()
+    {
+        QWidget window;
+        window.resize(300, 60);
+        auto* digits = new DigitText(&window);
+        QFont font = namedFont(QStringLiteral("ＭＳ Ｐゴシック"), 21.75);
+        font.setBold(true);
+        font.setStyleStrategy(QFont::NoAntialias);
+        digits->setFont(font);
+        digits->setGeometry(0, 0, 300, 60);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const char* text : {"10:00:00", "10:00:01"}) {
+            digits->showText(QLatin1String(text));
+            digits->repaint();
+        }
+        QVERIFY(digits->paintsGlyphs());
+        const auto* pixels = dynamic_cast<const QImage*>(window.backingStore()->paintDevice());
+        QVERIFY(pixels);
+        digits->cacheDigits(pixels->format());
+        QtPlatform platform;
+        platform.releaseUnusedMemory();
+        const qint64 released = residentFontFileKb();
+        for (const char* text : {"10:23:45", "16:57:49", "19:38:26"}) {
+            digits->showText(QLatin1String(text));
+            digits->repaint();
+        }
+        QCOMPARE(residentFontFileKb(), released);
     }
 
     // The present is read in one step as local fields with the offset they were read at; it must be the local
