@@ -455,6 +455,12 @@ void DigitText::paintGlyphs(QPainter& painter, const QRegion& area, const Layout
             positions.append(layout.positions[i]);
         }
     }
+    drawGlyphs(painter, layout, indexes, positions);
+}
+
+void DigitText::drawGlyphs(QPainter& painter, const Layout& layout, const QList<quint32>& indexes,
+                           const QList<QPointF>& positions) const
+{
     if (indexes.isEmpty())
         return;
     QGlyphRun run;
@@ -489,12 +495,7 @@ void DigitText::cacheDigits(QImage::Format format) const
     scratch.setDevicePixelRatio(ratio);
     scratch.fill(Qt::transparent);
     QPainter painter(&scratch);
-    QGlyphRun run;
-    run.setRawFont(layout.rawFont);
-    run.setGlyphIndexes(indexes);
-    run.setPositions(positions);
-    painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
-    painter.drawGlyphRun(layout.origin, run);
+    drawGlyphs(painter, layout, indexes, positions);
 }
 
 void DigitText::setTextQuietly(const QString& text)

@@ -96,6 +96,8 @@ private:
     QImage probePicture(const Look& look, const QString& text, const Layout* layout);
     void paintGlyphs(QPainter& painter, const QRegion& area, const Layout& layout,
                      const std::vector<quint32>& glyphs) const;
+    void drawGlyphs(QPainter& painter, const Layout& layout, const QList<quint32>& indexes,
+                    const QList<QPointF>& positions) const;
     void setTextQuietly(const QString& text);
     void drop();
 
